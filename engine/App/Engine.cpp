@@ -1,0 +1,69 @@
+#include "App/Engine.h"
+
+#include "App/Input.h"
+#include "Core/Log.h"
+#include "Core/Time.h"
+#include "Scene/SceneManager.h"
+#include "Scene/World.h"
+#include "Tasks/Scheduler.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() {
+  if (current) ReportProgrammerError("a second Engine was created while one exists");
+  current = this;
+  Time::Reset();
+  Input::Reset();
+  SceneManager::Reset();
+}
+
+Engine::~Engine() {
+  World::Get().BroadcastQuit();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->Shutdown();
+  Scheduler::Get().Shutdown();
+  World::Get().DestroyAll();
+  Scheduler::Get().Shutdown();
+  systems_.clear();
+  SceneManager::Reset();
+  Time::Reset();
+  current = nullptr;
+}
+
+Engine& Engine::Get() { return *current; }
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::RunFrame(float unscaledSeconds) {
+  auto& world = World::Get();
+  Time::Advance(unscaledSeconds);
+  for (auto& e : systems_) e.system->BeginFrame();
+
+  // Physics runs on scaled time in fixed steps; a bounded catch-up keeps a
+  // slow frame from snowballing.
+  const float step = Time::FixedDeltaTime();
+  fixedAccumulator_ += Time::DeltaTime();
+  for (int steps = 0; fixedAccumulator_ + 1e-6f >= step && steps < 8; ++steps) {
+    world.RunFixedUpdates();
+    for (auto& e : systems_) e.system->FixedStep(step);
+    fixedAccumulator_ -= step;
+  }
+  if (fixedAccumulator_ > step) fixedAccumulator_ = 0.f;
+
+  for (auto& e : systems_) e.system->PreUpdate();
+  world.RunStartsAndUpdates();
+  Scheduler::Get().Tick();
+  for (auto& e : systems_) e.system->PostUpdate();
+  world.RunLateUpdates();
+  for (auto& e : systems_) e.system->Render();
+  world.FlushDestroyed();
+  SceneManager::ProcessPendingLoad();
+  for (auto& e : systems_) e.system->EndFrame();
+  Input::EndFrame();
+}
+
+void Engine::SetFocus(bool focused) { World::Get().BroadcastFocus(focused); }
+void Engine::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+// An engine service that takes part in the frame (physics, tweens, drawing,
+// network pumps, stored preferences). Each hook runs at its place in the
+// frame order written down in engine/README.md.
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void BeginFrame() {}            // after input, before anything else
+  virtual void FixedStep(float /*dt*/) {} // after the components' FixedUpdate, per fixed step
+  virtual void PreUpdate() {}             // before Start/Update
+  virtual void PostUpdate() {}            // after Update and task resumption
+  virtual void Render() {}                // after LateUpdate
+  virtual void EndFrame() {}              // after destruction and scene loads
+  virtual void Shutdown() {}
+};
+
+// Owns the frame loop. One engine at a time; tests make a fresh one each.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static bool Exists();
+
+  // Runs one frame that lasted `unscaledSeconds` of real time.
+  void RunFrame(float unscaledSeconds);
+
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systems_.push_back({std::type_index(typeid(T)), std::move(system)});
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& [type, system] : systems_) {
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    }
+    return nullptr;
+  }
+
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+ private:
+  struct Entry {
+    std::type_index type;
+    std::unique_ptr<FrameSystem> system;
+  };
+  std::vector<Entry> systems_;
+  float fixedAccumulator_ = 0.f;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine

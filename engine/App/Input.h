@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+
+#include "Core/Math.h"
+
+namespace engine {
+
+enum class Key { Back, Space, Screenshot, Console, Count };
+
+// Pointer and key state for the current frame. Drivers (the window, the
+// headless driver) feed events; gameplay queries them. Positions are screen
+// pixels with the origin at the top left.
+namespace detail {
+struct InputState {
+  bool pressedThisFrame = false;
+  bool releasedThisFrame = false;
+  bool held = false;
+  Vec2 position{};
+  std::array<bool, static_cast<int>(Key::Count)> keysDown{};
+  std::array<bool, static_cast<int>(Key::Count)> keysHeld{};
+};
+}  // namespace detail
+
+class Input {
+ public:
+  static bool GetMouseButtonDown() { return state.pressedThisFrame; }
+  static bool GetMouseButton() { return state.held; }
+  static bool GetMouseButtonUp() { return state.releasedThisFrame; }
+  static Vec2 MousePosition() { return state.position; }
+  static bool GetKeyDown(Key key) { return state.keysDown[static_cast<int>(key)]; }
+  static bool GetKey(Key key) { return state.keysHeld[static_cast<int>(key)]; }
+
+  static void PointerDown(Vec2 screenPosition);
+  static void PointerUp(Vec2 screenPosition);
+  static void PointerMove(Vec2 screenPosition) { state.position = screenPosition; }
+  static void KeyDown(Key key);
+  static void KeyUp(Key key);
+  // Clears the per-frame edges; the loop calls it at the end of each frame.
+  static void EndFrame();
+  static void Reset() { state = detail::InputState{}; }
+
+ private:
+  static inline detail::InputState state{};
+};
+
+// The screen (window or off-screen surface) size in pixels.
+namespace detail {
+struct ScreenSize {
+  int width = 1080;
+  int height = 1920;
+};
+}  // namespace detail
+
+class Screen {
+ public:
+  static int Width() { return size.width; }
+  static int Height() { return size.height; }
+  static void SetSize(int width, int height) { size = {width, height}; }
+
+ private:
+  static inline detail::ScreenSize size{};
+};
+
+}  // namespace engine

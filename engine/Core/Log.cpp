@@ -1,0 +1,88 @@
+#include "Core/Log.h"
+
+#include <cassert>
+#include <cstdio>
+#include <map>
+
+#include "Core/Time.h"
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::deque<LogLine> lines;
+  bool echo = true;
+  LogLevel minimumStderr = LogLevel::Info;
+  std::map<int, Log::Listener> listeners;
+  int nextListener = 1;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+const char* Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "[info] ";
+    case LogLevel::Warning: return "[warning] ";
+    case LogLevel::Error: return "[error] ";
+  }
+  return "";
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  auto& state = State();
+  LogLine line{level, std::string(text), Time::FrameCount()};
+  if (state.echo && level >= state.minimumStderr) {
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  }
+  state.lines.push_back(line);
+  while (state.lines.size() > RingCapacity) state.lines.pop_front();
+  // Copy so a listener may remove itself while being called.
+  auto listeners = state.listeners;
+  for (auto& [id, listener] : listeners) listener(line);
+}
+
+const std::deque<LogLine>& Log::Lines() { return State().lines; }
+void Log::Clear() { State().lines.clear(); }
+
+bool Log::Contains(std::string_view fragment) {
+  for (const auto& line : State().lines) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::size_t Log::CountAt(LogLevel level) {
+  std::size_t count = 0;
+  for (const auto& line : State().lines) count += line.level == level ? 1 : 0;
+  return count;
+}
+
+void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetMinimumStderrLevel(LogLevel level) { State().minimumStderr = level; }
+
+int Log::AddListener(Listener listener) {
+  auto& state = State();
+  int id = state.nextListener++;
+  state.listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void Log::RemoveListener(int id) { State().listeners.erase(id); }
+
+void ReportProgrammerError(std::string_view text) {
+  Log::Error(text);
+#ifdef WOODSPIN_DEBUG_ASSERTS
+  assert(false && "programmer error, see the log");
+#endif
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "Scene/SceneManager.h"
+
+#include "Core/Log.h"
+#include "Scene/World.h"
+
+namespace engine {
+namespace {
+
+struct SceneState {
+  std::map<std::string, SceneManager::Builder> builders;
+  std::map<int, SceneManager::Listener> listeners;
+  std::vector<std::function<void()>> firstLoadHooks;
+  std::string active;
+  std::string pending;
+  int nextListener = 1;
+  bool firstLoadDone = false;
+};
+
+SceneState& State() {
+  static SceneState state;
+  return state;
+}
+
+}  // namespace
+
+void SceneManager::Register(const std::string& name, Builder builder) { State().builders[name] = std::move(builder); }
+bool SceneManager::IsRegistered(const std::string& name) { return State().builders.count(name) > 0; }
+
+void SceneManager::LoadScene(const std::string& name) {
+  if (!IsRegistered(name)) {
+    ReportProgrammerError("LoadScene: no scene named " + name);
+    return;
+  }
+  State().pending = name;
+}
+
+void SceneManager::LoadSceneNow(const std::string& name) {
+  auto& state = State();
+  auto it = state.builders.find(name);
+  if (it == state.builders.end()) {
+    ReportProgrammerError("LoadScene: no scene named " + name);
+    return;
+  }
+  World::Get().DestroySceneEntities();
+  state.active = name;
+  {
+    BatchScope batch(World::Get());
+    it->second();
+  }
+  Log::Info("Scene loaded: " + name);
+  auto listeners = state.listeners;
+  for (auto& [id, listener] : listeners) listener(name);
+  if (!state.firstLoadDone) {
+    state.firstLoadDone = true;
+    auto hooks = std::move(state.firstLoadHooks);
+    state.firstLoadHooks.clear();
+    for (auto& hook : hooks) hook();
+  }
+}
+
+const std::string& SceneManager::ActiveScene() { return State().active; }
+
+int SceneManager::AddSceneLoadedListener(Listener listener) {
+  auto& state = State();
+  int id = state.nextListener++;
+  state.listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int id) { State().listeners.erase(id); }
+
+void SceneManager::AddAfterFirstSceneLoadHook(std::function<void()> hook) {
+  auto& state = State();
+  if (state.firstLoadDone) {
+    hook();
+    return;
+  }
+  state.firstLoadHooks.push_back(std::move(hook));
+}
+
+void SceneManager::ProcessPendingLoad() {
+  auto& state = State();
+  if (state.pending.empty()) return;
+  auto name = std::move(state.pending);
+  state.pending.clear();
+  LoadSceneNow(name);
+}
+
+void SceneManager::Reset() {
+  auto& state = State();
+  state.listeners.clear();
+  state.firstLoadHooks.clear();
+  state.active.clear();
+  state.pending.clear();
+  state.firstLoadDone = false;
+}
+
+}  // namespace engine

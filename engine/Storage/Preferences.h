@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Stored preferences: integers, floats and strings by key in a SQLite file
+// under the data folder (setting "preferencesFile" moves it). Changes are
+// buffered and written in one transaction at the end of each frame or on
+// Save(), so a kill loses at most the current frame's changes and never
+// corrupts what was stored before.
+class Preferences {
+ public:
+  static void SetInt(const std::string& key, int value);
+  static int GetInt(const std::string& key, int fallback = 0);
+  static void SetFloat(const std::string& key, float value);
+  static float GetFloat(const std::string& key, float fallback = 0.f);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::string GetString(const std::string& key, const std::string& fallback = "");
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Writes buffered changes now.
+  static void Save();
+
+  // Opens (or switches to) a store file; the first use opens the default one.
+  static void Open(const std::filesystem::path& file);
+  static void Close();
+  static std::filesystem::path DefaultFile();
+};
+
+}  // namespace engine
