@@ -100,4 +100,14 @@ std::filesystem::path DataFolder() {
   return folder;
 }
 
+std::filesystem::path GameDataFolder() {
+  auto configured = Settings::Current().Get<std::string>("gameDataFolder", "");
+  return configured.empty() ? std::filesystem::path(WOODSPIN_GAME_DATA_DIR) : std::filesystem::path(configured);
+}
+
+std::filesystem::path AssetFolder() {
+  auto configured = Settings::Current().Get<std::string>("assetFolder", "");
+  return configured.empty() ? std::filesystem::path(WOODSPIN_ASSET_DIR) : std::filesystem::path(configured);
+}
+
 }  // namespace engine

@@ -46,4 +46,11 @@ class Settings {
 // else ~/.local/share/woodspin. Created on first use.
 std::filesystem::path DataFolder();
 
+// Designer data shipped with the program (JSON tables, templates): the
+// "gameDataFolder" setting, else the source tree's data/ folder.
+std::filesystem::path GameDataFolder();
+// Art and sound made by our generators at build time: the "assetFolder"
+// setting, else the build tree's assets/ folder.
+std::filesystem::path AssetFolder();
+
 }  // namespace engine
