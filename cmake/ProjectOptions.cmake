@@ -1,6 +1,10 @@
 # Warnings and sanitizers for our own targets; third-party code is left alone.
 function(woodspin_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(WOODSPIN_SANITIZE)
+    # g++ 12 reports false maybe-uninitialized warnings under the sanitizers.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 if(WOODSPIN_SANITIZE)

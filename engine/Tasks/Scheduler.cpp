@@ -39,6 +39,9 @@ double Scheduler::Now(Clock clock) {
 
 std::uint64_t Scheduler::Add(Wait wait) {
   wait.id = nextId_++;
+  // Timed waits and conditions resume from the next frame on; a signal
+  // (condition with no time) may resume in the frame it was set.
+  if (wait.notBeforeFrame == 0) wait.notBeforeFrame = Time::FrameCount() + (wait.ready && !wait.until ? 0 : 1);
   auto id = wait.id;
   incoming_.push_back(std::move(wait));
   return id;
@@ -70,10 +73,7 @@ void Scheduler::Tick() {
   const auto frame = Time::FrameCount();
   // Waits added while resuming join the list for the next pass, so that a
   // signal set during this tick still resumes its waiter in this frame.
-  for (int pass = 0; pass < 8 && !incoming_.empty(); ++pass) {
-    for (auto& w : incoming_) {
-      if (w.notBeforeFrame == 0) w.notBeforeFrame = w.ready && !w.until ? frame : frame + 1;
-    }
+  for (int pass = 0; pass < 8 && (pass == 0 || !incoming_.empty()); ++pass) {
     std::move(incoming_.begin(), incoming_.end(), std::back_inserter(waits_));
     incoming_.clear();
 

@@ -114,7 +114,9 @@ class CompletionSource {
     if (!isSet()) {
       Scheduler::Wait wait;
       wait.ready = isSet;
-      co_await detail::WaitAwaiter{std::move(wait)};
+      // A named awaiter: g++ 12 mishandles aggregate temporaries inside co_await.
+      detail::WaitAwaiter awaiter{std::move(wait)};
+      co_await awaiter;
     }
     if (state->error) std::rethrow_exception(state->error);
     co_return *state->value;

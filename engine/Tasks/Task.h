@@ -168,12 +168,45 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }
 }  // namespace detail
 
-// Starts a task factory under a cancellation token: the task and every task it
-// starts stop with TaskCanceled at their next wait once the token fires.
+namespace detail {
+// Coroutine parameters live in the coroutine frame: holding the factory there
+// keeps a capturing lambda alive for as long as the task it made runs.
+template <class T, class Factory>
+Task<T> KeepFactoryAlive(Factory factory) {
+  if constexpr (std::is_void_v<T>) {
+    co_await factory();
+  } else {
+    co_return co_await factory();
+  }
+}
+
+template <class Factory>
+using FactoryResult = decltype(std::declval<std::decay_t<Factory>&>()());
+
+template <class Factory>
+struct TaskResult;
+template <class T>
+struct TaskResult<Task<T>> {
+  using Type = T;
+};
+}  // namespace detail
+
+// Runs a task factory (usually a lambda coroutine) and keeps the factory alive
+// while the task runs. Calling a capturing lambda coroutine as a temporary,
+// `[&]() -> Task<> {...}()`, leaves its captures dangling after the first
+// wait; go through RunAsync instead.
+template <class Factory>
+auto RunAsync(Factory&& factory) {
+  using T = typename detail::TaskResult<detail::FactoryResult<Factory>>::Type;
+  return detail::KeepFactoryAlive<T>(std::decay_t<Factory>(std::forward<Factory>(factory)));
+}
+
+// Like RunAsync, under a cancellation token: the task and every task it starts
+// stop with TaskCanceled at their next wait once the token fires.
 template <class Factory>
 auto RunWithCancellation(CancellationToken token, Factory&& factory) {
   detail::AmbientTokenScope scope(std::move(token));
-  return std::forward<Factory>(factory)();
+  return RunAsync(std::forward<Factory>(factory));
 }
 
 }  // namespace engine

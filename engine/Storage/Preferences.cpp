@@ -1,0 +1,215 @@
+#include "Storage/Preferences.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "App/Engine.h"
+#include "Core/Log.h"
+#include "Core/Settings.h"
+
+namespace engine {
+namespace {
+
+using Value = std::variant<int, float, std::string>;
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// The committed values live in memory too; changes since the last commit wait
+// in `pending` (nullopt marks a deletion) until the end of the frame.
+struct Store {
+  std::unique_ptr<sqlite3, DatabaseCloser> db;
+  std::filesystem::path file;
+  std::map<std::string, Value> values;
+  std::map<std::string, std::optional<Value>> pending;
+  bool deleteAll = false;
+};
+
+Store& State() {
+  static Store store;
+  return store;
+}
+
+void Execute(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string text = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error(std::string("preferences: ") + text + " in: " + sql);
+  }
+}
+
+struct StatementCloser {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db));
+  }
+  return Statement(raw);
+}
+
+void LoadAll(Store& store) {
+  store.values.clear();
+  auto select = Prepare(store.db.get(), "SELECT key, kind, value FROM preferences");
+  while (sqlite3_step(select.get()) == SQLITE_ROW) {
+    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    int kind = sqlite3_column_int(select.get(), 1);
+    if (kind == 0) {
+      store.values[key] = sqlite3_column_int(select.get(), 2);
+    } else if (kind == 1) {
+      store.values[key] = static_cast<float>(sqlite3_column_double(select.get(), 2));
+    } else {
+      auto* text = sqlite3_column_text(select.get(), 2);
+      store.values[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+}
+
+// Writes buffered changes at the end of each frame, while an engine runs.
+class PreferencesFlush : public FrameSystem {
+ public:
+  void EndFrame() override { Preferences::Save(); }
+  void Shutdown() override { Preferences::Save(); }
+};
+
+Store& Ready() {
+  auto& store = State();
+  if (!store.db) Preferences::Open(Preferences::DefaultFile());
+  if (Engine::Exists() && !Engine::Get().GetSystem<PreferencesFlush>()) Engine::Get().AddSystem<PreferencesFlush>();
+  return store;
+}
+
+std::optional<Value> Lookup(const std::string& key) {
+  auto& store = Ready();
+  if (auto it = store.pending.find(key); it != store.pending.end()) return it->second;
+  if (store.deleteAll) return std::nullopt;
+  if (auto it = store.values.find(key); it != store.values.end()) return it->second;
+  return std::nullopt;
+}
+
+void Put(const std::string& key, std::optional<Value> value) { Ready().pending[key] = std::move(value); }
+
+}  // namespace
+
+std::filesystem::path Preferences::DefaultFile() {
+  auto configured = Settings::Current().Get<std::string>("preferencesFile", "");
+  return configured.empty() ? DataFolder() / "preferences.sqlite3" : std::filesystem::path(configured);
+}
+
+void Preferences::Open(const std::filesystem::path& file) {
+  auto& store = State();
+  if (store.db) Close();
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+  if (rc != SQLITE_OK) throw std::runtime_error("preferences: cannot open " + file.string());
+  // WAL with full sync: a kill between frames never loses a committed frame.
+  Execute(db.get(), "PRAGMA journal_mode=WAL");
+  Execute(db.get(), "PRAGMA synchronous=FULL");
+  Execute(db.get(),
+          "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+  store.db = std::move(db);
+  store.file = file;
+  store.pending.clear();
+  store.deleteAll = false;
+  LoadAll(store);
+}
+
+void Preferences::Close() {
+  auto& store = State();
+  if (!store.db) return;
+  Save();
+  store.db.reset();
+  store.values.clear();
+  store.pending.clear();
+}
+
+void Preferences::Save() {
+  auto& store = State();
+  if (!store.db || (store.pending.empty() && !store.deleteAll)) return;
+  sqlite3* db = store.db.get();
+  try {
+    Execute(db, "BEGIN IMMEDIATE");
+    if (store.deleteAll) Execute(db, "DELETE FROM preferences");
+    auto upsert = Prepare(db, "INSERT INTO preferences(key, kind, value) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value");
+    auto remove = Prepare(db, "DELETE FROM preferences WHERE key=?1");
+    for (auto& [key, value] : store.pending) {
+      sqlite3_stmt* s = value ? upsert.get() : remove.get();
+      sqlite3_reset(s);
+      sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (value) {
+        sqlite3_bind_int(s, 2, static_cast<int>(value->index()));
+        if (auto* i = std::get_if<int>(&*value)) sqlite3_bind_int(s, 3, *i);
+        if (auto* f = std::get_if<float>(&*value)) sqlite3_bind_double(s, 3, *f);
+        if (auto* t = std::get_if<std::string>(&*value)) sqlite3_bind_text(s, 3, t->c_str(), -1, SQLITE_TRANSIENT);
+      }
+      if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db));
+    }
+    Execute(db, "COMMIT");
+  } catch (const std::exception& e) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Keep the changes buffered: the next save tries again.
+    Log::Error(e.what());
+    return;
+  }
+  if (store.deleteAll) store.values.clear();
+  for (auto& [key, value] : store.pending) {
+    if (value) {
+      store.values[key] = *value;
+    } else {
+      store.values.erase(key);
+    }
+  }
+  store.pending.clear();
+  store.deleteAll = false;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { Put(key, Value(value)); }
+void Preferences::SetFloat(const std::string& key, float value) { Put(key, Value(value)); }
+void Preferences::SetString(const std::string& key, const std::string& value) { Put(key, Value(value)); }
+
+int Preferences::GetInt(const std::string& key, int fallback) {
+  auto v = Lookup(key);
+  if (v) {
+    if (auto* i = std::get_if<int>(&*v)) return *i;
+  }
+  return fallback;
+}
+
+float Preferences::GetFloat(const std::string& key, float fallback) {
+  auto v = Lookup(key);
+  if (v) {
+    if (auto* f = std::get_if<float>(&*v)) return *f;
+  }
+  return fallback;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) {
+  auto v = Lookup(key);
+  if (v) {
+    if (auto* s = std::get_if<std::string>(&*v)) return *s;
+  }
+  return fallback;
+}
+
+bool Preferences::HasKey(const std::string& key) { return Lookup(key).has_value(); }
+void Preferences::DeleteKey(const std::string& key) { Put(key, std::nullopt); }
+
+void Preferences::DeleteAll() {
+  auto& store = Ready();
+  store.pending.clear();
+  store.deleteAll = true;
+}
+
+}  // namespace engine

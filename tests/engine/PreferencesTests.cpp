@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "App/HeadlessDriver.h"
+#include "Storage/Preferences.h"
+
+using namespace engine;
+
+namespace {
+
+std::filesystem::path FreshFile(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("woodspin-prefs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / name;
+  for (auto suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  return file;
+}
+
+TEST(PreferencesTest, ValuesSurviveReopenAndKeepTheirKinds) {
+  auto file = FreshFile("kinds.sqlite3");
+  Preferences::Open(file);
+  Preferences::SetInt("Player's HighScore", 42);
+  Preferences::SetFloat("volume", 0.5f);
+  Preferences::SetString("name", "wheel");
+  EXPECT_EQ(Preferences::GetInt("Player's HighScore"), 42);  // visible before it is written
+  Preferences::Close();
+
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("Player's HighScore"), 42);
+  EXPECT_FLOAT_EQ(Preferences::GetFloat("volume"), 0.5f);
+  EXPECT_EQ(Preferences::GetString("name"), "wheel");
+  EXPECT_EQ(Preferences::GetInt("name", -1), -1);  // a string is not an integer
+  EXPECT_FALSE(Preferences::HasKey("missing"));
+  Preferences::DeleteKey("name");
+  EXPECT_FALSE(Preferences::HasKey("name"));
+  Preferences::DeleteAll();
+  Preferences::SetInt("after", 1);
+  Preferences::Close();
+
+  Preferences::Open(file);
+  EXPECT_FALSE(Preferences::HasKey("Player's HighScore"));
+  EXPECT_EQ(Preferences::GetInt("after"), 1);
+  Preferences::Close();
+}
+
+TEST(PreferencesTest, ChangesAreWrittenAtTheEndOfEachFrame) {
+  auto file = FreshFile("frames.sqlite3");
+  {
+    HeadlessDriver driver;
+    Preferences::Open(file);
+    Preferences::SetInt("stage", 5);
+    driver.Step();
+    // A second connection sees the committed frame without any explicit save.
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("stage"), 5);
+  }
+  Preferences::Close();
+}
+
+// A child writes counter and mirror together, frame after frame; it is killed
+// at an arbitrary moment. What it reported as saved must be there, and the
+// pair must never be torn.
+TEST(PreferencesTest, KillDuringWritesNeitherCorruptsNorLosesSavedFrames) {
+  for (int round = 0; round < 3; ++round) {
+    auto file = FreshFile("kill.sqlite3");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      Preferences::Open(file);
+      for (int i = 1;; ++i) {
+        Preferences::SetInt("counter", i);
+        Preferences::SetString("mirror", std::string(1000, 'x') + std::to_string(i));
+        Preferences::Save();
+        if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+      }
+    }
+    close(pipeFds[1]);
+    int lastSaved = 0;
+    for (int reads = 0; reads < 40 + round * 60; ++reads) {
+      int value = 0;
+      if (read(pipeFds[0], &value, sizeof value) != sizeof value) break;
+      lastSaved = value;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(pipeFds[0]);
+
+    Preferences::Open(file);
+    int counter = Preferences::GetInt("counter");
+    EXPECT_GE(counter, lastSaved);
+    EXPECT_EQ(Preferences::GetString("mirror"), std::string(1000, 'x') + std::to_string(counter));
+    Preferences::Close();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Core/Settings.h"
+
+using namespace engine;
+
+TEST(SettingsTest, FileValuesAndCommandLineOverrides) {
+  auto file = std::filesystem::temp_directory_path() / "woodspin-settings-test.json";
+  std::ofstream(file) << R"({"server": {"port": 8443, "host": "127.0.0.1"}, "debug": false})";
+  const char* argv[] = {"prog", "--set", "server.port=9000", "--set=debug=true", "--set", "name=plain text", "rest"};
+  auto settings = Settings::Load(file, 7, argv);
+  EXPECT_EQ(settings.Get<int>("server.port", 0), 9000);
+  EXPECT_EQ(settings.Get<std::string>("server.host", ""), "127.0.0.1");
+  EXPECT_TRUE(settings.Get<bool>("debug", false));
+  EXPECT_EQ(settings.Get<std::string>("name", ""), "plain text");
+  EXPECT_EQ(settings.Get<int>("missing.deep", 7), 7);
+  EXPECT_EQ(settings.Get<int>("server.host", 3), 3);  // wrong type falls back
+}
+
+TEST(SettingsTest, BadInputIsAClearError) {
+  auto file = std::filesystem::temp_directory_path() / "woodspin-settings-bad.json";
+  std::ofstream(file) << "{ not json";
+  EXPECT_THROW(Settings::Load(file), std::runtime_error);
+  const char* argv[] = {"prog", "--set", "novalue"};
+  EXPECT_THROW(Settings::Load({}, 3, argv), std::runtime_error);
+}
