@@ -64,7 +64,11 @@ TEST_P(ClockTest, ScaledWaitsHaltAtTimeScaleZeroAndRealOnesRun) {
 INSTANTIATE_TEST_SUITE_P(Clocks, ClockTest,
                          ::testing::Values(ClockCase{Clock::Game, 1.f, true}, ClockCase{Clock::Game, 0.f, false},
                                            ClockCase{Clock::Real, 0.f, true}, ClockCase{Clock::Game, 0.25f, false},
-                                           ClockCase{Clock::Real, 0.25f, true}));
+                                           ClockCase{Clock::Real, 0.25f, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.clock == Clock::Game ? "Game" : "Real") + "AtScale" +
+                                  std::to_string(static_cast<int>(info.param.timeScale * 100));
+                         });
 
 TEST_F(TaskTest, DelayCountsFramesAtSixtyPerSecond) {
   int frames = 0;
