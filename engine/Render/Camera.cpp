@@ -1,0 +1,42 @@
+#include "Render/Camera.h"
+
+#include <nlohmann/json.hpp>
+
+#include "App/Input.h"
+#include "Core/Log.h"
+#include "Scene/World.h"
+
+namespace engine {
+
+void Camera::SetOrthographicSize(float size) {
+  if (!(size > 0.f)) {
+    ReportProgrammerError("a camera's orthographic size must be positive");
+    return;
+  }
+  orthographicSize_ = size;
+}
+
+CameraView Camera::View() const {
+  return {GetTransform().Position(), orthographicSize_, Screen::Width(), Screen::Height()};
+}
+
+Camera* Camera::Main() {
+  Camera* first = nullptr;
+  for (auto* camera : World::Get().FindObjectsOfType<Camera>()) {
+    if (!camera->IsActiveAndEnabled()) continue;
+    if (camera->GetEntity().CompareTag("MainCamera")) return camera;
+    if (!first) first = camera;
+  }
+  return first;
+}
+
+void Camera::LoadFields(const nlohmann::json& fields) {
+  if (fields.contains("orthographicSize")) {
+    float size = fields["orthographicSize"].get<float>();
+    if (!(size > 0.f)) throw std::runtime_error("orthographicSize must be positive");
+    orthographicSize_ = size;
+  }
+  if (fields.contains("backgroundColor")) background_ = ReadColor(fields["backgroundColor"]);
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "Render/RenderSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "App/Input.h"
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Core/Time.h"
+#include "Render/Camera.h"
+#include "Render/RenderComponents.h"
+#include "Render/Renderer.h"
+#include "Render/detail/PainterBackend.h"
+#include "Scene/World.h"
+
+namespace engine {
+namespace {
+
+int OrScreen(int value, int screen) { return value > 0 ? value : screen; }
+
+}  // namespace
+
+RenderSystem::RenderSystem(RenderSystemDef def) : RenderSystem(std::move(def), nullptr) {}
+
+RenderSystem::RenderSystem(RenderSystemDef def, SDL_Window* window) : def_(std::move(def)) {
+  RegisterRenderComponents();
+  backend_ = std::make_unique<detail::PainterBackend>(OrScreen(def_.width, Screen::Width()),
+                                                      OrScreen(def_.height, Screen::Height()), window);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Find() { return Engine::Exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr; }
+
+int RenderSystem::Width() const { return backend_->Width(); }
+int RenderSystem::Height() const { return backend_->Height(); }
+
+int RenderSystem::AddScreenPass(ScreenPassDef pass) {
+  int layer = SortingLayers::IndexOf(pass.sortingLayer);
+  if (layer < 0) {
+    ReportProgrammerError("screen pass on unknown sorting layer '" + pass.sortingLayer + "'");
+    layer = static_cast<int>(SortingLayers::Names.size()) - 1;
+  }
+  int id = nextPassId_++;
+  passes_.push_back({id, layer, std::move(pass)});
+  return id;
+}
+
+void RenderSystem::RemoveScreenPass(int id) {
+  std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+void RenderSystem::Render() {
+  DrawFrame();
+  if (Input::GetKeyDown(Key::Screenshot)) {
+    try {
+      Log::Info("screenshot saved to " + SaveScreenshot().string());
+    } catch (const std::exception& e) {
+      Log::Error(e.what());
+    }
+  }
+}
+
+void RenderSystem::DrawFrame() {
+  stats_ = {};
+  Camera* camera = Camera::Main();
+  CameraView view;
+  if (camera) view = camera->View();
+  // The frame is this size even when Screen says otherwise.
+  view.screenWidth = Width();
+  view.screenHeight = Height();
+  Bounds visible = view.Visible();
+
+  struct Item {
+    int layer;
+    int order;
+    Renderer* renderer;
+    int pass;  // index into passDraws, or -1
+  };
+  // Copies, so that a pass may add or remove passes while it draws.
+  std::vector<std::function<void(Painter&)>> passDraws;
+  std::vector<Item> items;
+  for (auto* r : World::Get().FindObjectsOfType<Renderer>()) {
+    if (!r->IsActiveAndEnabled()) continue;
+    if (r->Space() == RenderSpace::World) {
+      if (!camera || !visible.Intersects(r->GetBounds())) continue;
+    }
+    items.push_back({r->SortingLayerIndex(), r->SortingOrder(), r, -1});
+  }
+  for (auto& pass : passes_) {
+    if (!pass.def.draw) continue;
+    items.push_back({pass.layerIndex, pass.def.sortingOrder, nullptr, static_cast<int>(passDraws.size())});
+    passDraws.push_back(pass.def.draw);
+  }
+  // Stable: equal keys keep creation order, and passes follow renderers.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+  });
+
+  backend_->BeginFrame(camera ? camera->BackgroundColor() : Color::Black(), &stats_);
+  Painter painter(*backend_);
+  for (auto& item : items) {
+    ++stats_.renderers;
+    if (item.renderer) {
+      item.renderer->Draw(painter, view);
+    } else {
+      passDraws[item.pass](painter);
+    }
+  }
+  backend_->EndFrame();
+}
+
+Image RenderSystem::Capture() const { return backend_->Capture(); }
+
+Color8 RenderSystem::ReadPixel(int x, int y) const { return Capture().At(x, y); }
+
+void RenderSystem::SaveScreenshot(const std::filesystem::path& file) const { Capture().SavePng(file); }
+
+std::filesystem::path RenderSystem::SaveScreenshot() const {
+  auto folder = def_.screenshotFolder.empty() ? DataFolder() / "screenshots" : def_.screenshotFolder;
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  auto file = folder / ("screenshot-" + std::string(stamp) + "-" + std::to_string(Time::FrameCount()) + ".png");
+  SaveScreenshot(file);
+  return file;
+}
+
+}  // namespace engine

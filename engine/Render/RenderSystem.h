@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "App/Engine.h"
+#include "Render/Image.h"
+#include "Render/Painter.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// Drawing that is not a component (debug overlays, tools), in screen pixels,
+// placed among the renderers by sorting layer and order.
+struct ScreenPassDef {
+  std::string sortingLayer = "UI";
+  int sortingOrder = 0;
+  std::function<void(Painter&)> draw{};
+};
+
+struct RenderStats {
+  int renderers = 0;  // renderers drawn, screen passes included
+  int quads = 0;
+  int batches = 0;    // draw calls sent to the back end
+};
+
+struct RenderSystemDef {
+  // The frame size; 0 takes the Screen size when the system is made.
+  int width = 0;
+  int height = 0;
+  // Where F12 screenshots go; empty means DataFolder()/screenshots.
+  std::filesystem::path screenshotFolder{};
+};
+
+namespace detail {
+class PainterBackend;
+}
+
+// Draws every frame in the engine's Render step: the main camera's background,
+// the renderers in sorting order, then presents. Without a window it draws
+// into an off-screen surface, so a frame can be read back or saved as a PNG.
+class RenderSystem : public FrameSystem {
+ public:
+  // An off-screen renderer.
+  explicit RenderSystem(RenderSystemDef def = {});
+  // A renderer into a window (the WindowDriver makes this one).
+  RenderSystem(RenderSystemDef def, SDL_Window* window);
+  ~RenderSystem() override;
+
+  // The engine's render system, or null when it has none.
+  static RenderSystem* Find();
+
+  int Width() const;
+  int Height() const;
+
+  int AddScreenPass(ScreenPassDef pass);
+  void RemoveScreenPass(int id);
+
+  // The last drawn frame at its full size.
+  Image Capture() const;
+  Color8 ReadPixel(int x, int y) const;
+  // Throws std::runtime_error when the file cannot be written.
+  void SaveScreenshot(const std::filesystem::path& file) const;
+  // Saves into the screenshot folder under a fresh name and returns the path.
+  std::filesystem::path SaveScreenshot() const;
+
+  const RenderStats& LastFrameStats() const { return stats_; }
+
+  // Draws a frame now (the engine's Render step calls it).
+  void DrawFrame();
+  void Render() override;
+
+ private:
+  RenderSystemDef def_;
+  std::unique_ptr<detail::PainterBackend> backend_;
+  struct Pass {
+    int id;
+    int layerIndex;
+    ScreenPassDef def;
+  };
+  std::vector<Pass> passes_;
+  int nextPassId_ = 1;
+  RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Render/Image.h"
+
+namespace engine {
+
+// A region of an image placed in the world: `pivot` is normalised with (0, 0)
+// at the region's bottom left; `pixelsPerUnit` image pixels make one world unit.
+struct Sprite {
+  std::string name;
+  std::shared_ptr<const Image> image;
+  Rect rect;  // pixels of `image`, origin at its top left
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.f;
+  bool placeholder = false;  // stands in for a sprite that was not found
+
+  Vec2 WorldSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
+  // The region's corners in local world units, relative to the pivot (y up).
+  Vec2 LocalMin() const { return {-pivot.x * WorldSize().x, -pivot.y * WorldSize().y}; }
+  Vec2 LocalMax() const { return LocalMin() + WorldSize(); }
+};
+
+struct SpriteDef {
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.f;
+  std::optional<Rect> rect{};  // the whole image when unset
+};
+
+// Every sprite by name. On first use it loads the PNGs under AssetFolder()/art
+// (the file stem is the sprite name) with overrides from art/sprites.json:
+// {"name": {"pivot": [x, y], "pixelsPerUnit": n, "rect": [x, y, w, h]}}.
+class Sprites {
+ public:
+  // A missing sprite logs an error (once per name) and gives a magenta placeholder.
+  static const Sprite& Get(std::string_view name);
+  // Null when missing, without logging.
+  static const Sprite* Find(std::string_view name);
+  static bool Has(std::string_view name) { return Find(name) != nullptr; }
+
+  // Loads every PNG under `folder` and its sprites.json, replacing sprites of
+  // the same name. Throws std::runtime_error for a bad sprites.json; an
+  // unreadable PNG is logged and skipped.
+  static void LoadFolder(const std::filesystem::path& folder);
+  static const Sprite& Add(std::string name, Image image, SpriteDef def = {});
+  // Forgets every sprite; the next lookup loads the asset folder again.
+  static void Clear();
+  static std::vector<std::string> Names();
+  // Changes whenever sprites are added or removed, so holders of a Sprite* can re-resolve.
+  static std::uint64_t Generation();
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "Render/SpriteRenderer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Render/Camera.h"
+#include "Render/Painter.h"
+#include "Scene/Entity.h"
+
+namespace engine {
+namespace {
+
+// The sprite's corners in world space: top-left, top-right, bottom-right, bottom-left.
+std::array<Vec2, 4> WorldCorners(const Sprite& sprite, const Transform& transform) {
+  Vec2 lo = sprite.LocalMin(), hi = sprite.LocalMax();
+  return {transform.TransformPoint({lo.x, hi.y}), transform.TransformPoint({hi.x, hi.y}),
+          transform.TransformPoint({hi.x, lo.y}), transform.TransformPoint({lo.x, lo.y})};
+}
+
+}  // namespace
+
+void SpriteRenderer::SetSprite(std::string_view name) {
+  spriteName_ = std::string(name);
+  cached_ = nullptr;
+  cachedGeneration_ = 0;
+}
+
+const Sprite* SpriteRenderer::GetSprite() const {
+  if (spriteName_.empty()) return nullptr;
+  if (!cached_ || cachedGeneration_ != Sprites::Generation()) {
+    cached_ = &Sprites::Get(spriteName_);
+    cachedGeneration_ = Sprites::Generation();
+  }
+  return cached_;
+}
+
+Bounds SpriteRenderer::GetBounds() const {
+  const Sprite* sprite = GetSprite();
+  if (!sprite) return Renderer::GetBounds();
+  auto corners = WorldCorners(*sprite, GetTransform());
+  Vec2 lo = corners[0], hi = corners[0];
+  for (auto& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return Bounds::FromMinMax(lo, hi);
+}
+
+void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
+  const Sprite* sprite = GetSprite();
+  if (!sprite) return;
+  auto corners = WorldCorners(*sprite, GetTransform());
+  for (auto& c : corners) c = view.WorldToScreen(c);
+  painter.DrawCorners(sprite, corners, color_, flip_);
+}
+
+void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
+  Renderer::LoadFields(fields);
+  if (fields.contains("sprite")) SetSprite(fields["sprite"].get<std::string>());
+  if (fields.contains("color")) SetColor(ReadColor(fields["color"]));
+  if (fields.contains("flip")) SetFlip(ReadFlip(fields["flip"]));
+}
+
+}  // namespace engine
