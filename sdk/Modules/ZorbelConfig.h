@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+// The SDK's settings asset, read once from data/sdk/ZorbelConfig.json; the
+// engine setting "ZorbelConfig.<field>" overrides any field.
+class ZorbelConfig {
+ public:
+  bool isDebugMode = false;
+  bool isFakeServer = false;
+  std::string gameConfig;  // JSON text; empty when absent
+
+  std::string dataSaveKey;  // 16 ASCII characters
+  std::string domain;       // https origin without a trailing slash
+  std::string probeUrl;
+  int probeRedirectLimit = 1;
+  double probeTimeoutSeconds = 5.0;
+  int requestTimeoutSeconds = 20;
+  int requestRedirectLimit = 32;
+  int reloginLimit = 2;
+  std::string caFile;  // empty: the system's trusted authorities
+
+  // The cached settings; the first call loads them.
+  static ZorbelConfig& Instance();
+  // Loads again from the file and the current engine settings.
+  static void Reload();
+};

@@ -1,0 +1,217 @@
+#include "Networld/detail/CurlTransfer.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "App/Engine.h"
+#include "Core/Log.h"
+#include "Tasks/Scheduler.h"
+
+namespace Zorbel::SDK::Ads::detail {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// How long one frame may wait for socket activity while transfers are in flight:
+// enough to keep a headless loop from spinning, too little to hold up a frame.
+constexpr int PollMilliseconds = 1;
+
+struct TransferState {
+  std::string body;
+  std::string statusLine;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  CURLcode code = CURLE_OK;
+  bool done = false;
+};
+
+void InitCurlOnce() {
+  static const bool initialised = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)initialised;
+}
+
+// Drives every transfer of the process from the frame loop, before the updates.
+class CurlPump final : public engine::FrameSystem {
+ public:
+  CurlPump() : multi_(curl_multi_init()) { current = this; }
+  ~CurlPump() override {
+    for (auto& [easy, state] : active_) {
+      curl_multi_remove_handle(multi_.get(), easy);
+      state->code = CURLE_ABORTED_BY_CALLBACK;
+      state->done = true;
+    }
+    if (current == this) current = nullptr;
+  }
+
+  static CurlPump* Current() { return current; }
+  static CurlPump& Ensure() {
+    if (current) return *current;
+    InitCurlOnce();
+    return engine::Engine::Get().AddSystem<CurlPump>();
+  }
+
+  void Add(CURL* easy, std::shared_ptr<TransferState> state) {
+    active_.emplace(easy, std::move(state));
+    curl_multi_add_handle(multi_.get(), easy);
+  }
+  void Remove(CURL* easy) {
+    if (active_.erase(easy) > 0) curl_multi_remove_handle(multi_.get(), easy);
+  }
+  std::size_t Count() const { return active_.size(); }
+
+  void PreUpdate() override {
+    if (active_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_.get(), &running);
+    if (running > 0) {
+      curl_multi_poll(multi_.get(), nullptr, 0, PollMilliseconds, nullptr);
+      curl_multi_perform(multi_.get(), &running);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto it = active_.find(message->easy_handle);
+      if (it == active_.end()) continue;
+      it->second->code = message->data.result;
+      it->second->done = true;
+      curl_multi_remove_handle(multi_.get(), it->first);
+      active_.erase(it);
+    }
+  }
+
+ private:
+  static inline CurlPump* current = nullptr;
+  MultiPtr multi_;
+  std::unordered_map<CURL*, std::shared_ptr<TransferState>> active_;
+};
+
+// Takes the easy handle off the multi handle however the transfer ends.
+struct Registration {
+  CURL* easy;
+  ~Registration() {
+    if (auto* pump = CurlPump::Current()) pump->Remove(easy);
+  }
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<TransferState*>(user)->body.append(data, size * count);
+  return size * count;
+}
+
+// Keeps the last status line, so that after redirects it names the final reply.
+std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    static_cast<TransferState*>(user)->statusLine = line;
+  }
+  return size * count;
+}
+
+TransferOutcome Classify(CURL* easy, TransferState& state) {
+  TransferOutcome outcome;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+  outcome.body = std::move(state.body);
+  switch (state.code) {
+    case CURLE_OK:
+      if (outcome.status >= 400) {
+        outcome.result = TransferResult::ProtocolError;
+        outcome.error = state.statusLine.empty() ? "HTTP " + std::to_string(outcome.status) : state.statusLine;
+      } else {
+        outcome.result = TransferResult::Success;
+      }
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      outcome.result = TransferResult::ConnectionError;
+      outcome.error = "Request timeout";
+      break;
+    case CURLE_TOO_MANY_REDIRECTS:
+      outcome.result = TransferResult::ConnectionError;
+      outcome.error = "Redirect limit exceeded";
+      break;
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+      outcome.result = TransferResult::DataProcessingError;
+      break;
+    default:
+      outcome.result = TransferResult::ConnectionError;
+      outcome.error = state.errorBuffer[0] ? state.errorBuffer : curl_easy_strerror(state.code);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+engine::Task<TransferOutcome> Perform(TransferDef def) {
+  InitCurlOnce();
+  EasyPtr easy(curl_easy_init());
+  if (!easy) throw std::runtime_error("libcurl could not create a transfer");
+  auto state = std::make_shared<TransferState>();
+  CURL* e = easy.get();
+
+  SlistPtr headers;
+  for (auto& header : def.headers) {
+    curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
+    if (!grown) throw std::runtime_error("libcurl could not build the request headers");
+    (void)headers.release();
+    headers.reset(grown);
+  }
+  curl_easy_setopt(e, CURLOPT_URL, def.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!def.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, def.caFile.c_str());
+  if (def.hasBody) {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(def.body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, def.body.c_str());
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, def.method.c_str());
+  } else if (def.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, def.method.c_str());
+  }
+  if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  if (def.timeoutSeconds > 0.0) {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(def.timeoutSeconds * 1000.0));
+  }
+  if (def.redirectLimit > 0) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(def.redirectLimit));
+  }
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, state.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, state.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, state->errorBuffer);
+
+  CurlPump::Ensure().Add(e, state);
+  Registration registration{e};
+  co_await engine::WaitUntil([state] { return state->done; });
+  co_return Classify(e, *state);
+}
+
+std::size_t ActiveTransferCount() {
+  auto* pump = CurlPump::Current();
+  return pump ? pump->Count() : 0;
+}
+
+}  // namespace Zorbel::SDK::Ads::detail
