@@ -1,0 +1,63 @@
+#include "AdvertisingId/AdvertisingIdBridge.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "Core/Settings.h"
+#include "Device/DeviceInfo.h"
+#include "Tasks/Scheduler.h"
+
+namespace platform {
+
+namespace {
+struct BridgeState {
+  AdvertisingIdDef def;
+  int lookups = 0;
+};
+
+BridgeState& State() {
+  static BridgeState state;
+  return state;
+}
+
+std::filesystem::path IdFile() { return engine::DataFolder() / "advertising-id"; }
+
+// Dashed like the service's ids: 8-4-4-4-12 hex digits.
+std::string FormatAsGuid(const std::string& hex) {
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" + hex.substr(20);
+}
+
+std::string InstallationAdvertisingId() {
+  std::string id;
+  if (std::ifstream in(IdFile()); in) std::getline(in, id);
+  if (!id.empty()) return id;
+  id = FormatAsGuid(NewRandomId());
+  std::ofstream(IdFile(), std::ios::trunc) << id << '\n';
+  return id;
+}
+}  // namespace
+
+engine::Task<std::optional<AdvertisingIdInfo>> AdvertisingIdBridge::GetAdvertisingIdInfo() {
+  auto& state = State();
+  ++state.lookups;
+  auto def = state.def;
+  co_await engine::Delay(def.delaySeconds, engine::Clock::Real);
+  switch (def.service) {
+    case AdvertisingService::Missing: throw AdvertisingServiceMissing();
+    case AdvertisingService::NoInfo: co_return std::nullopt;
+    case AdvertisingService::Available: break;
+  }
+  co_return AdvertisingIdInfo{InstallationAdvertisingId(), def.limitAdTracking};
+}
+
+void AdvertisingIdBridge::Configure(AdvertisingIdDef def) { State().def = def; }
+
+void AdvertisingIdBridge::Reset() {
+  State() = BridgeState{};
+  std::error_code ignored;
+  std::filesystem::remove(IdFile(), ignored);
+}
+
+int AdvertisingIdBridge::LookupCount() { return State().lookups; }
+
+}  // namespace platform

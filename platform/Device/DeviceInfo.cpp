@@ -1,0 +1,79 @@
+#include "Device/DeviceInfo.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <stdexcept>
+
+#include "Core/Settings.h"
+
+namespace platform {
+
+namespace {
+struct DeviceState {
+  std::optional<std::string> applicationId;
+  std::optional<std::string> deviceId;
+};
+
+DeviceState& State() {
+  static DeviceState state;
+  return state;
+}
+
+std::string ReadApplicationIdFromData() {
+  auto path = engine::GameDataFolder() / "platform" / "Device.json";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("device data not found: " + path.string());
+  auto data = nlohmann::json::parse(in);
+  return data.at("applicationId").get<std::string>();
+}
+
+std::string ReadOrCreateDeviceId() {
+  auto path = engine::DataFolder() / "device-id";
+  std::string id;
+  if (std::ifstream in(path); in) std::getline(in, id);
+  if (!id.empty()) return id;
+  id = NewRandomId();
+  // Written to a side file first so that a crash never leaves half an id.
+  auto temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << id << '\n';
+    if (!out) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, path);
+  return id;
+}
+}  // namespace
+
+std::string DeviceInfo::ApplicationId() {
+  auto& state = State();
+  if (!state.applicationId) {
+    auto configured = engine::Settings::Current().Get<std::string>("applicationId", "");
+    state.applicationId = configured.empty() ? ReadApplicationIdFromData() : configured;
+  }
+  return *state.applicationId;
+}
+
+std::string DeviceInfo::UniqueDeviceId() {
+  auto& state = State();
+  if (!state.deviceId) {
+    auto configured = engine::Settings::Current().Get<std::string>("deviceId", "");
+    state.deviceId = configured.empty() ? ReadOrCreateDeviceId() : configured;
+  }
+  return *state.deviceId;
+}
+
+void DeviceInfo::Reset() { State() = DeviceState{}; }
+
+std::string NewRandomId() {
+  static std::random_device device;
+  static const char* digits = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += digits[device() % 16];
+  return id;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The phone's identity calls: the application id (package name) and the
+// device's unique id.
+class DeviceInfo {
+ public:
+  // The "applicationId" setting, else data/platform/Device.json.
+  static std::string ApplicationId();
+  // The "deviceId" setting, else an id drawn once per installation and kept
+  // in the data folder's "device-id" file.
+  static std::string UniqueDeviceId();
+  // Forgets cached values so that changed settings or data folders are read again.
+  static void Reset();
+};
+
+// A random 128-bit id as 32 lowercase hex digits.
+std::string NewRandomId();
+
+}  // namespace platform
