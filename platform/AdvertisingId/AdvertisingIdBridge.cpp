@@ -22,16 +22,11 @@ BridgeState& State() {
 
 std::filesystem::path IdFile() { return engine::DataFolder() / "advertising-id"; }
 
-// Dashed like the service's ids: 8-4-4-4-12 hex digits.
-std::string FormatAsGuid(const std::string& hex) {
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" + hex.substr(20);
-}
-
 std::string InstallationAdvertisingId() {
   std::string id;
   if (std::ifstream in(IdFile()); in) std::getline(in, id);
   if (!id.empty()) return id;
-  id = FormatAsGuid(NewRandomId());
+  id = NewRandomGuid();
   std::ofstream(IdFile(), std::ios::trunc) << id << '\n';
   return id;
 }

@@ -76,4 +76,9 @@ std::string NewRandomId() {
   return id;
 }
 
+std::string NewRandomGuid() {
+  auto hex = NewRandomId();
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" + hex.substr(20);
+}
+
 }  // namespace platform

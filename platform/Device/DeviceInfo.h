@@ -18,5 +18,7 @@ class DeviceInfo {
 
 // A random 128-bit id as 32 lowercase hex digits.
 std::string NewRandomId();
+// The same, dashed like a GUID text: 8-4-4-4-12 hex digits.
+std::string NewRandomGuid();
 
 }  // namespace platform
