@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "Render/RenderTypes.h"
@@ -31,6 +32,13 @@ struct QuadDef {
   float rotation = 0.f;  // degrees counter-clockwise about the centre of `dest`
 };
 
+// A corner of a painted triangle: where it goes on screen and which point of
+// the sprite it shows (normalised, origin at the sprite's top left).
+struct PaintVertex {
+  Vec2 position;
+  Vec2 uv;
+};
+
 namespace detail {
 class PainterBackend;
 }
@@ -51,6 +59,10 @@ class Painter {
   // given in the order top-left, top-right, bottom-right, bottom-left of the sprite.
   void DrawCorners(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip = Flip::None,
                    Rect uv = {0.f, 0.f, 1.f, 1.f});
+
+  // Triangles, three vertices each, of a sprite (or a plain colour when null);
+  // for shapes a quad cannot make, such as a radially filled image.
+  void DrawTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color);
 
   // Limits drawing to `rect` intersected with the current clip until the matching PopClip.
   void PushClip(Rect rect);

@@ -174,6 +174,32 @@ void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& co
   if (stats_) ++stats_->quads;
 }
 
+void PainterBackend::AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color) {
+  if (color.a <= 0.f || CurrentClip().Empty() || vertices.size() < 3) return;
+  SDL_Texture* texture = nullptr;
+  Rect region{0.f, 0.f, 1.f, 1.f};  // the sprite's part of its image, normalised
+  if (sprite) {
+    texture = TextureFor(*sprite);
+    if (!texture) return;
+    float iw = float(sprite->image->Width()), ih = float(sprite->image->Height());
+    region = {sprite->rect.x / iw, sprite->rect.y / ih, sprite->rect.w / iw, sprite->rect.h / ih};
+  }
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  SDL_Color c = ToSdl(color);
+  int base = static_cast<int>(vertices_.size());
+  std::size_t count = vertices.size() - vertices.size() % 3;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& v = vertices[i];
+    SDL_FPoint tex{region.x + v.uv.x * region.w, region.y + v.uv.y * region.h};
+    vertices_.push_back(SDL_Vertex{{v.position.x, v.position.y}, c, tex});
+    indices_.push_back(base + static_cast<int>(i));
+  }
+  if (stats_) ++stats_->quads;
+}
+
 void PainterBackend::Flush() {
   if (vertices_.empty()) return;
   SDL_RenderGeometry(renderer_.get(), batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
@@ -325,6 +351,10 @@ void Painter::FillRect(Rect rect, Color color) { DrawQuad(QuadDef{.dest = rect, 
 
 void Painter::DrawCorners(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip, Rect uv) {
   backend_.AddQuad(sprite, corners, color, flip, uv);
+}
+
+void Painter::DrawTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color) {
+  backend_.AddTriangles(sprite, vertices, color);
 }
 
 void Painter::PushClip(Rect rect) { backend_.PushClip(rect); }

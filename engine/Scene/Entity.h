@@ -41,6 +41,10 @@ class Entity {
   enum class Placement { KeepWorld, KeepLocal };
   void SetParent(Entity* parent, Placement placement = Placement::KeepWorld);
   Entity* FindChild(const std::string& name) const;  // direct children, then deeper
+  // Place among the parent's children; later siblings are drawn above earlier ones.
+  std::size_t SiblingIndex() const;
+  void SetSiblingIndex(std::size_t index);
+  void SetAsLastSibling();
 
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {

@@ -40,20 +40,26 @@ Entity& BuildTree(const nlohmann::json& raw, Entity* parent, int depth) {
   auto description = Resolve(raw, depth);
   auto& world = World::Get();
   Entity& entity = world.CreateEntity(description.value("name", std::string("Entity")), parent);
-  entity.SetTag(description.value("tag", std::string("Untagged")));
-  auto& t = entity.GetTransform();
-  t.SetLocalPosition(ReadVec2(description.value("position", nlohmann::json()), {}));
-  t.SetLocalRotation(description.value("rotation", 0.f));
-  t.SetLocalScale(ReadVec2(description.value("scale", nlohmann::json()), {1.f, 1.f}));
-  for (auto& c : description.value("components", nlohmann::json::array())) {
-    auto type = c.value("type", std::string());
-    Component* component = ComponentRegistry::Create(type, entity);
-    if (!component) throw std::runtime_error("template " + entity.Name() + ": unknown component type '" + type + "'");
-    component->LoadFields(c);
-    if (c.contains("enabled")) component->SetEnabled(c["enabled"].get<bool>());
+  // A tree that fails half-way is removed, so nothing half-built stays in the scene.
+  try {
+    entity.SetTag(description.value("tag", std::string("Untagged")));
+    auto& t = entity.GetTransform();
+    t.SetLocalPosition(ReadVec2(description.value("position", nlohmann::json()), {}));
+    t.SetLocalRotation(description.value("rotation", 0.f));
+    t.SetLocalScale(ReadVec2(description.value("scale", nlohmann::json()), {1.f, 1.f}));
+    for (auto& c : description.value("components", nlohmann::json::array())) {
+      auto type = c.value("type", std::string());
+      Component* component = ComponentRegistry::Create(type, entity);
+      if (!component) throw std::runtime_error("template " + entity.Name() + ": unknown component type '" + type + "'");
+      component->LoadFields(c);
+      if (c.contains("enabled")) component->SetEnabled(c["enabled"].get<bool>());
+    }
+    for (auto& child : description.value("children", nlohmann::json::array())) BuildTree(child, &entity, depth + 1);
+    if (!description.value("active", true)) entity.SetActive(false);
+  } catch (...) {
+    world.Destroy(entity);
+    throw;
   }
-  for (auto& child : description.value("children", nlohmann::json::array())) BuildTree(child, &entity, depth + 1);
-  if (!description.value("active", true)) entity.SetActive(false);
   return entity;
 }
 

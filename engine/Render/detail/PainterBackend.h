@@ -32,6 +32,7 @@ class PainterBackend {
   Image Capture() const;
 
   void AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip, Rect uv);
+  void AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color);
   void PushClip(Rect rect);
   void PopClip();
   Rect CurrentClip() const { return clips_.empty() ? Rect{0.f, 0.f, float(width_), float(height_)} : clips_.back(); }

@@ -1,0 +1,89 @@
+#include "UI/Button.h"
+
+#include <utility>
+
+#include "Core/Log.h"
+#include "Scene/Entity.h"
+#include "UI/CanvasGroup.h"
+#include "UI/Graphic.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+
+bool Button::IsInteractable() const { return interactable_ && CanvasGroup::EffectiveInteractable(GetEntity()); }
+
+Graphic* Button::TargetGraphic() const {
+  if (!targetResolved_) {
+    targetResolved_ = true;
+    Graphic* found = nullptr;
+    if (targetName_.empty()) {
+      found = GetEntity().GetComponent<Graphic>();
+    } else if (Entity* e = GetEntity().FindChild(targetName_)) {
+      found = e->GetComponent<Graphic>();
+    }
+    if (!found && !targetName_.empty()) Log::Warning("button " + GetEntity().Name() + ": no graphic named " + targetName_);
+    target_ = MakeRef(found);
+  }
+  return target_.Get();
+}
+
+void Button::SetTargetGraphic(Graphic* graphic) {
+  if (auto* old = target_.Get()) old->SetTint(Color::White());
+  target_ = MakeRef(graphic);
+  targetResolved_ = true;
+  ApplyTint();
+}
+
+void Button::ApplyTint() {
+  auto* target = TargetGraphic();
+  if (!target) return;
+  if (!IsInteractable()) {
+    target->SetTint(disabledColor_);
+  } else {
+    target->SetTint(IsPressed() ? pressedColor_ : normalColor_);
+  }
+}
+
+void Button::OnDisable() {
+  pressed_ = over_ = armed_ = false;
+  if (auto* target = target_.Get()) target->SetTint(Color::White());
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+  armed_ = IsInteractable();
+  pressed_ = over_ = armed_;
+  ApplyTint();
+}
+
+void Button::OnPointerExit(const PointerEvent&) {
+  over_ = false;
+  ApplyTint();
+}
+
+void Button::OnPointerEnter(const PointerEvent&) {
+  over_ = true;
+  ApplyTint();
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+  pressed_ = over_ = false;
+  ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+  // A press that began while the button was not interactable never clicks.
+  bool armed = std::exchange(armed_, false);
+  if (!armed || !IsInteractable()) return;
+  onClick_.Invoke();
+}
+
+void Button::LoadFields(const nlohmann::json& fields) {
+  interactable_ = detail::ReadBool(fields, "interactable", interactable_);
+  normalColor_ = detail::ReadColor(fields, "normalColor", normalColor_);
+  pressedColor_ = detail::ReadColor(fields, "pressedColor", pressedColor_);
+  disabledColor_ = detail::ReadColor(fields, "disabledColor", disabledColor_);
+  targetName_ = detail::ReadString(fields, "targetGraphic", targetName_);
+  targetResolved_ = false;
+}
+
+}  // namespace engine

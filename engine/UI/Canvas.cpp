@@ -1,0 +1,100 @@
+#include "UI/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Input.h"
+#include "Core/Log.h"
+#include "Render/Painter.h"
+#include "Scene/Entity.h"
+#include "Scene/World.h"
+#include "UI/Graphic.h"
+#include "UI/RectTransform.h"
+#include "UI/UiJson.h"
+#include "UI/UiTree.h"
+
+namespace engine {
+namespace {
+
+Rect ToScreenRect(const UiRect& r) {
+  return {r.x, static_cast<float>(Screen::Height()) - (r.y + r.height), r.width, r.height};
+}
+
+}  // namespace
+
+Canvas::Canvas() { SetSortingLayer("UI"); }
+
+float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+  if (reference.x <= 0.f || reference.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f) return 1.f;
+  float logWidth = std::log2(screen.x / reference.x);
+  float logHeight = std::log2(screen.y / reference.y);
+  return std::exp2(Lerp(logWidth, logHeight, std::clamp(match, 0.f, 1.f)));
+}
+
+float Canvas::ScaleFactor() const {
+  return ScaleFactorFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+                        referenceResolution_, matchWidthOrHeight_);
+}
+
+void Canvas::Refresh() {
+  Entity& entity = GetEntity();
+  if (entity.Parent() && !misplacedReported_) {
+    misplacedReported_ = true;
+    ReportProgrammerError("a Canvas must be on a root entity: " + entity.Name());
+  }
+  auto* rect = entity.GetComponent<RectTransform>();
+  if (!rect) rect = &entity.AddComponent<RectTransform>();
+  float scale = ScaleFactor();
+  Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  if (rect->Pivot() != Vec2{0.5f, 0.5f}) rect->SetPivot({0.5f, 0.5f});
+  Vec2 size = screen / scale;
+  if (rect->SizeDelta() != size) rect->SetSizeDelta(size);
+  auto& t = GetTransform();
+  t.SetLocalPosition(screen * 0.5f);
+  t.SetLocalRotation(0.f);
+  t.SetLocalScale({scale, scale});
+}
+
+std::vector<Canvas*> Canvas::SortedCanvases() {
+  // The same order the render system draws renderers in.
+  std::vector<Canvas*> canvases;
+  for (auto* canvas : World::Get().FindObjectsOfType<Canvas>()) {
+    if (canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->SortingLayerIndex() != b->SortingLayerIndex()) return a->SortingLayerIndex() < b->SortingLayerIndex();
+    return a->SortingOrder() < b->SortingOrder();
+  });
+  return canvases;
+}
+
+bool Canvas::ReceivesTaps() const {
+  for (auto* raycaster : GetEntity().GetComponents<CanvasRaycaster>()) {
+    if (raycaster->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
+void Canvas::Draw(Painter& painter, const CameraView& /*view*/) {
+  auto nodes = detail::LayoutAndCollect(*this);
+  bool clipping = false;
+  UiRect clip;
+  for (auto& node : nodes) {
+    if (node.clipped != clipping || (clipping && node.clip != clip)) {
+      if (clipping) painter.PopClip();
+      clipping = node.clipped;
+      clip = node.clip;
+      if (clipping) painter.PushClip(ToScreenRect(clip));
+    }
+    node.graphic->Draw(painter, UiDrawState{node.alpha});
+  }
+  if (clipping) painter.PopClip();
+}
+
+void Canvas::LoadFields(const nlohmann::json& fields) {
+  Renderer::LoadFields(fields);
+  referenceResolution_ = detail::ReadVec2(fields, "referenceResolution", referenceResolution_);
+  matchWidthOrHeight_ = detail::ReadFloat(fields, "matchWidthOrHeight", matchWidthOrHeight_);
+}
+
+}  // namespace engine

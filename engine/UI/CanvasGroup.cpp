@@ -1,0 +1,48 @@
+#include "UI/CanvasGroup.h"
+
+#include <algorithm>
+
+#include "Scene/Entity.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+namespace {
+
+template <class Fn>
+void ForEachGroupAbove(const Entity& entity, Fn fn) {
+  for (const Entity* e = &entity; e; e = e->Parent()) {
+    for (auto* group : e->GetComponents<CanvasGroup>()) {
+      if (group->IsActiveAndEnabled()) fn(*group);
+    }
+  }
+}
+
+}  // namespace
+
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.f, 1.f); }
+
+float CanvasGroup::EffectiveAlpha(const Entity& entity) {
+  float alpha = 1.f;
+  ForEachGroupAbove(entity, [&](const CanvasGroup& g) { alpha *= g.alpha_; });
+  return alpha;
+}
+
+bool CanvasGroup::EffectiveInteractable(const Entity& entity) {
+  bool interactable = true;
+  ForEachGroupAbove(entity, [&](const CanvasGroup& g) { interactable = interactable && g.interactable_; });
+  return interactable;
+}
+
+bool CanvasGroup::EffectiveBlocksRaycasts(const Entity& entity) {
+  bool blocks = true;
+  ForEachGroupAbove(entity, [&](const CanvasGroup& g) { blocks = blocks && g.blocksRaycasts_; });
+  return blocks;
+}
+
+void CanvasGroup::LoadFields(const nlohmann::json& fields) {
+  SetAlpha(detail::ReadFloat(fields, "alpha", alpha_));
+  interactable_ = detail::ReadBool(fields, "interactable", interactable_);
+  blocksRaycasts_ = detail::ReadBool(fields, "blocksRaycasts", blocksRaycasts_);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "UI/Graphic.h"
+
+#include "Scene/Entity.h"
+#include "UI/Canvas.h"
+#include "UI/RectTransform.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+
+RectTransform* Graphic::Rect() const { return GetEntity().GetComponent<RectTransform>(); }
+
+Canvas* Graphic::GetCanvas() const { return GetEntity().GetComponentInParent<Canvas>(); }
+
+bool Graphic::HitTest(Vec2 screenPosition) const {
+  auto* rect = Rect();
+  return rect && rect->ContainsScreenPoint(screenPosition);
+}
+
+void Graphic::Draw(Painter& /*painter*/, const UiDrawState& /*state*/) {}
+
+void Graphic::LoadFields(const nlohmann::json& fields) {
+  color_ = detail::ReadColor(fields, "color", color_);
+  raycastTarget_ = detail::ReadBool(fields, "raycastTarget", raycastTarget_);
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "UI/Label.h"
+
+#include <cmath>
+
+#include "App/Input.h"
+#include "Render/Painter.h"
+#include "Scene/Entity.h"
+#include "UI/RectTransform.h"
+#include "UI/UiTree.h"
+#include "UI/TextLayout.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+
+struct Label::Cache {
+  std::string key;
+  detail::TextBlock block;
+};
+
+Label::Label() : cache_(std::make_unique<Cache>()) {}
+Label::~Label() = default;
+
+float Label::PixelScale() const {
+  float scale = std::abs(GetTransform().LossyScale().y);
+  return scale > 0.f ? scale : 1.f;
+}
+
+int Label::PixelSize() const { return std::max(1, static_cast<int>(std::lround(fontSize_ * PixelScale()))); }
+
+const detail::TextBlock& Label::Layout(bool wrapped) const {
+  int pixels = PixelSize();
+  float wrapWidth = 0.f;
+  if (wrapped && wrap_) {
+    auto* rect = Rect();
+    wrapWidth = rect ? std::max(1.f, rect->Size().x * PixelScale()) : 0.f;
+  }
+  std::string key = std::to_string(pixels) + "|" + std::to_string(wrapWidth) + "|" + (bold_ ? "b" : "") +
+                    (richText_ ? "r" : "") + "|" + std::to_string(lineSpacing_) + "|" + text_;
+  if (key != cache_->key) {
+    std::vector<TextRun> runs = richText_ ? ParseRichText(text_) : std::vector<TextRun>{{text_, false, std::nullopt}};
+    if (bold_) {
+      for (auto& run : runs) run.bold = true;
+    }
+    cache_->block = detail::LayoutText(runs, pixels, wrapWidth, lineSpacing_);
+    cache_->key = std::move(key);
+  }
+  return cache_->block;
+}
+
+float Label::PreferredWidth() const { return Layout(false).width / PixelScale(); }
+float Label::PreferredHeight() const { return Layout(true).height / PixelScale(); }
+
+void Label::Draw(Painter& painter, const UiDrawState& state) {
+  auto* rect = Rect();
+  if (!rect || text_.empty()) return;
+  Color base = GetColor();
+  Color tint = Tint();
+  float alpha = base.a * tint.a * state.alpha;
+  if (alpha <= 0.f) return;
+  const auto& block = Layout(true);
+  // Upright text in the rectangle's bounds, canvas space (y up).
+  UiRect box = detail::CanvasBounds(*rect);
+  int column = static_cast<int>(alignment_) % 3;
+  int row = static_cast<int>(alignment_) / 3;
+  float blockTop = box.y + box.height;
+  if (row == 1) blockTop -= (box.height - block.height) * 0.5f;
+  if (row == 2) blockTop = box.y + block.height;
+  TextStyle style;
+  style.size = static_cast<float>(PixelSize());
+  for (auto& piece : block.pieces) {
+    float lineWidth = block.lineWidths[static_cast<std::size_t>(piece.line)];
+    float left = box.x + (box.width - lineWidth) * (column * 0.5f);
+    float top = blockTop - static_cast<float>(piece.line) * block.lineHeight;
+    Color c = piece.color.value_or(base);
+    style.face = piece.bold ? FontFace::Bold : FontFace::Regular;
+    style.color = {c.r * tint.r, c.g * tint.g, c.b * tint.b, (piece.color ? c.a * base.a : base.a) * tint.a * state.alpha};
+    painter.DrawText(piece.text, CanvasSpaceToScreen({left + piece.x, top}), style);
+  }
+}
+
+void Label::LoadFields(const nlohmann::json& fields) {
+  Graphic::LoadFields(fields);
+  text_ = detail::ReadString(fields, "text", text_);
+  fontSize_ = detail::ReadFloat(fields, "fontSize", fontSize_);
+  bold_ = detail::ReadBool(fields, "bold", bold_);
+  richText_ = detail::ReadBool(fields, "richText", richText_);
+  wrap_ = detail::ReadBool(fields, "wrap", wrap_);
+  lineSpacing_ = detail::ReadFloat(fields, "lineSpacing", lineSpacing_);
+  alignment_ = detail::ReadEnum(fields, "alignment", alignment_,
+                                {std::pair{"UpperLeft", TextAlignment::UpperLeft},
+                                 std::pair{"UpperCenter", TextAlignment::UpperCenter},
+                                 std::pair{"UpperRight", TextAlignment::UpperRight},
+                                 std::pair{"MiddleLeft", TextAlignment::MiddleLeft},
+                                 std::pair{"MiddleCenter", TextAlignment::MiddleCenter},
+                                 std::pair{"MiddleRight", TextAlignment::MiddleRight},
+                                 std::pair{"LowerLeft", TextAlignment::LowerLeft},
+                                 std::pair{"LowerCenter", TextAlignment::LowerCenter},
+                                 std::pair{"LowerRight", TextAlignment::LowerRight}});
+}
+
+}  // namespace engine

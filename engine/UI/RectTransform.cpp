@@ -1,0 +1,65 @@
+#include "UI/RectTransform.h"
+
+#include "App/Input.h"
+#include "Scene/Entity.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+
+Vec2 ScreenToCanvasSpace(Vec2 p) { return {p.x, static_cast<float>(Screen::Height()) - p.y}; }
+Vec2 CanvasSpaceToScreen(Vec2 p) { return {p.x, static_cast<float>(Screen::Height()) - p.y}; }
+
+RectTransform* RectTransform::ParentRectTransform() const {
+  Entity* parent = GetEntity().Parent();
+  return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+UiRect RectTransform::ParentRect() const {
+  auto* parent = ParentRectTransform();
+  return parent ? parent->Rect() : UiRect{};
+}
+
+UiRect RectTransform::Rect() const {
+  Vec2 parentSize = ParentRect().Size();
+  Vec2 size = parentSize.Scaled(anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::SetSize(Vec2 size) {
+  Vec2 parentSize = ParentRect().Size();
+  sizeDelta_ = size - parentSize.Scaled(anchorMax_ - anchorMin_);
+  Apply();
+}
+
+Vec2 RectTransform::LocalPivotPosition() const {
+  UiRect parent = ParentRect();
+  Vec2 anchorSpan = parent.Size().Scaled(anchorMax_ - anchorMin_);
+  return parent.Min() + parent.Size().Scaled(anchorMin_) + anchorSpan.Scaled(pivot_) + anchoredPosition_;
+}
+
+std::array<Vec2, 4> RectTransform::WorldCorners() const {
+  UiRect r = Rect();
+  auto& t = GetTransform();
+  return {t.TransformPoint({r.x, r.y}), t.TransformPoint({r.x, r.y + r.height}),
+          t.TransformPoint({r.x + r.width, r.y + r.height}), t.TransformPoint({r.x + r.width, r.y})};
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screenPosition) const {
+  Vec2 local = GetTransform().InverseTransformPoint(ScreenToCanvasSpace(screenPosition));
+  return Rect().Contains(local);
+}
+
+void RectTransform::Apply() {
+  if (!ParentRectTransform()) return;
+  GetTransform().SetLocalPosition(LocalPivotPosition());
+}
+
+void RectTransform::LoadFields(const nlohmann::json& fields) {
+  anchorMin_ = detail::ReadVec2(fields, "anchorMin", anchorMin_);
+  anchorMax_ = detail::ReadVec2(fields, "anchorMax", anchorMax_);
+  pivot_ = detail::ReadVec2(fields, "pivot", pivot_);
+  anchoredPosition_ = detail::ReadVec2(fields, "anchoredPosition", anchoredPosition_);
+  sizeDelta_ = detail::ReadVec2(fields, "sizeDelta", sizeDelta_);
+}
+
+}  // namespace engine

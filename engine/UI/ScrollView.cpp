@@ -1,0 +1,280 @@
+#include "UI/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/Log.h"
+#include "Core/Time.h"
+#include "Scene/Entity.h"
+#include "UI/RectTransform.h"
+#include "UI/UiJson.h"
+#include "UI/UiTree.h"
+
+namespace engine {
+namespace {
+
+std::vector<RectTransform*> Pages(const RectTransform& content) {
+  std::vector<RectTransform*> pages;
+  for (auto* child : content.GetEntity().Children()) {
+    if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+    if (auto* rect = child->GetComponent<RectTransform>()) pages.push_back(rect);
+  }
+  return pages;
+}
+
+}  // namespace
+
+RectTransform* ScrollView::Content() const {
+  if (!resolved_) {
+    resolved_ = true;
+    if (!contentPath_.empty()) {
+      Entity* e = detail::FindByPath(GetEntity(), contentPath_);
+      if (!e || !e->GetComponent<RectTransform>()) {
+        ReportProgrammerError("scroll view " + GetEntity().Name() + ": no content rectangle at " + contentPath_);
+      } else {
+        content_ = MakeRef(e->GetComponent<RectTransform>());
+      }
+    }
+    if (!viewportPath_.empty()) {
+      Entity* e = detail::FindByPath(GetEntity(), viewportPath_);
+      if (!e || !e->GetComponent<RectTransform>()) {
+        ReportProgrammerError("scroll view " + GetEntity().Name() + ": no viewport rectangle at " + viewportPath_);
+      } else {
+        viewport_ = MakeRef(e->GetComponent<RectTransform>());
+      }
+    }
+  }
+  return content_.Get();
+}
+
+RectTransform* ScrollView::Viewport() const {
+  Content();
+  if (auto* v = viewport_.Get()) return v;
+  return GetEntity().GetComponent<RectTransform>();
+}
+
+void ScrollView::SetContent(RectTransform* content) {
+  Content();
+  content_ = MakeRef(content);
+}
+
+void ScrollView::SetViewport(RectTransform* viewport) {
+  Content();
+  viewport_ = MakeRef(viewport);
+}
+
+ScrollView::Span ScrollView::Measure() const {
+  Span span;
+  auto* content = Content();
+  auto* view = Viewport();
+  if (!content || !view) return span;
+  UiRect v = view->Rect();
+  UiRect c = content->Rect();
+  Vec2 at = content->LocalPivotPosition();
+  if (axis_ == ScrollAxis::Horizontal) {
+    span.viewStart = v.x;
+    span.contentStart = at.x + c.x;
+    span.scrollable = std::max(0.f, c.width - v.width);
+  } else {
+    // Along the vertical axis the start is the top: measure downwards.
+    span.viewStart = -(v.y + v.height);
+    span.contentStart = -(at.y + c.y + c.height);
+    span.scrollable = std::max(0.f, c.height - v.height);
+  }
+  return span;
+}
+
+float ScrollView::Fraction() const {
+  Span s = Measure();
+  if (s.scrollable <= 0.f) return 0.f;
+  return std::clamp((s.viewStart - s.contentStart) / s.scrollable, 0.f, 1.f);
+}
+
+void ScrollView::MoveBy(float along) {
+  auto* content = Content();
+  if (!content) return;
+  Span s = Measure();
+  float target = std::clamp(s.contentStart + along, s.viewStart - s.scrollable, s.viewStart);
+  float delta = target - s.contentStart;
+  if (delta == 0.f) return;
+  Vec2 p = content->AnchoredPosition();
+  content->SetAnchoredPosition(axis_ == ScrollAxis::Horizontal ? Vec2{p.x + delta, p.y} : Vec2{p.x, p.y - delta});
+}
+
+void ScrollView::MoveTo(float fraction) {
+  Span s = Measure();
+  MoveBy(s.viewStart - std::clamp(fraction, 0.f, 1.f) * s.scrollable - s.contentStart);
+}
+
+Vec2 ScrollView::NormalizedPosition() const {
+  float n = NormalizedOffset();
+  return axis_ == ScrollAxis::Horizontal ? Vec2{n, 0.f} : Vec2{0.f, n};
+}
+
+void ScrollView::SetNormalizedPosition(Vec2 position) {
+  SetNormalizedOffset(axis_ == ScrollAxis::Horizontal ? position.x : position.y);
+}
+
+float ScrollView::NormalizedOffset() const {
+  float f = Fraction();
+  return axis_ == ScrollAxis::Horizontal ? f : 1.f - f;
+}
+
+void ScrollView::SetNormalizedOffset(float value) {
+  velocity_ = 0.f;
+  settling_ = false;
+  MoveTo(axis_ == ScrollAxis::Horizontal ? value : 1.f - value);
+  if (paged_) currentPage_ = NearestPage();
+  Changed();
+}
+
+int ScrollView::PageCount() const {
+  auto* content = Content();
+  return content ? static_cast<int>(Pages(*content).size()) : 0;
+}
+
+float ScrollView::PageFraction(int page) const {
+  auto* content = Content();
+  if (!content) return 0.f;
+  auto pages = Pages(*content);
+  if (page < 0 || page >= static_cast<int>(pages.size())) return 0.f;
+  Span s = Measure();
+  if (s.scrollable <= 0.f) return 0.f;
+  auto& p = *pages[static_cast<std::size_t>(page)];
+  Vec2 at = content->LocalPivotPosition() + p.LocalPivotPosition();
+  UiRect r = p.Rect();
+  float start = axis_ == ScrollAxis::Horizontal ? at.x + r.x : -(at.y + r.y + r.height);
+  return std::clamp((start - s.contentStart) / s.scrollable, 0.f, 1.f);
+}
+
+int ScrollView::NearestPage() const {
+  int count = PageCount();
+  float now = Fraction();
+  int best = 0;
+  float bestDistance = 2.f;
+  for (int i = 0; i < count; ++i) {
+    float d = std::abs(PageFraction(i) - now);
+    if (d < bestDistance - 1e-6f) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void ScrollView::GoToPage(int page, PageTransition transition) {
+  int count = PageCount();
+  if (count == 0) return;
+  page = std::clamp(page, 0, count - 1);
+  velocity_ = 0.f;
+  bool changed = page != currentPage_;
+  currentPage_ = page;
+  if (transition == PageTransition::Instant) {
+    settling_ = false;
+    MoveTo(PageFraction(page));
+  } else {
+    settling_ = true;
+    settleFrom_ = Fraction();
+    settlePage_ = page;
+    settleTime_ = 0.f;
+  }
+  if (changed) onPageChanged_.Invoke(page);
+  Changed();
+}
+
+void ScrollView::Changed() {
+  float f = Fraction();
+  if (std::abs(f - lastFraction_) > 1e-6f) {
+    lastFraction_ = f;
+    onValueChanged_.Invoke(NormalizedPosition());
+  }
+}
+
+void ScrollView::OnBeginDrag(const PointerEvent& event) {
+  dragging_ = true;
+  settling_ = false;
+  velocity_ = 0.f;
+  dragStartPage_ = currentPage_;
+  OnDrag(event);
+}
+
+void ScrollView::OnDrag(const PointerEvent& event) {
+  auto* view = Viewport();
+  if (!view) return;
+  float scale = view->GetTransform().LossyScale().x;
+  if (scale == 0.f) scale = 1.f;
+  float along = (axis_ == ScrollAxis::Horizontal ? event.delta.x : event.delta.y) / scale;
+  MoveBy(along);
+  float dt = Time::UnscaledDeltaTime();
+  if (dt > 0.f) velocity_ = Lerp(velocity_, along / dt, 0.8f);
+  if (paged_) {
+    int nearest = NearestPage();
+    if (nearest != currentPage_) {
+      currentPage_ = nearest;
+      onPageChanged_.Invoke(nearest);
+    }
+  }
+  Changed();
+}
+
+void ScrollView::OnEndDrag(const PointerEvent&) {
+  dragging_ = false;
+  if (!paged_) return;
+  int target = NearestPage();
+  // Content moving towards the start reveals later pages.
+  if (velocity_ < -flickSpeed_) target = std::max(target, dragStartPage_ + 1);
+  if (velocity_ > flickSpeed_) target = std::min(target, dragStartPage_ - 1);
+  GoToPage(target, PageTransition::Animate);
+}
+
+void ScrollView::LateUpdate() {
+  if (dragging_) return;
+  float dt = Time::UnscaledDeltaTime();
+  if (settling_) {
+    settleTime_ += dt;
+    float t = snapDuration_ > 0.f ? std::min(1.f, settleTime_ / snapDuration_) : 1.f;
+    float eased = 1.f - (1.f - t) * (1.f - t) * (1.f - t);
+    MoveTo(Lerp(settleFrom_, PageFraction(settlePage_), eased));
+    if (t >= 1.f) settling_ = false;
+  } else if (paged_) {
+    // Idle pages stay aligned when the layout changes under them.
+    MoveTo(PageFraction(currentPage_));
+  } else if (inertia_ && velocity_ != 0.f) {
+    float before = Fraction();
+    MoveBy(velocity_ * dt);
+    velocity_ *= std::pow(decelerationRate_, dt);
+    if (std::abs(velocity_) < 1.f || Fraction() == before) velocity_ = 0.f;
+  } else {
+    MoveBy(0.f);
+  }
+  Changed();
+}
+
+void ScrollView::Arrange() {
+  if (!paged_ || !pagesFillViewport_) return;
+  auto* content = Content();
+  auto* view = Viewport();
+  if (!content || !view) return;
+  Vec2 viewSize = view->Size();
+  for (auto* page : Pages(*content)) {
+    Vec2 size = page->Size();
+    Vec2 wanted = axis_ == ScrollAxis::Horizontal ? Vec2{viewSize.x, size.y} : Vec2{size.x, viewSize.y};
+    if (size != wanted) page->SetSize(wanted);
+  }
+}
+
+void ScrollView::LoadFields(const nlohmann::json& fields) {
+  axis_ = detail::ReadEnum(fields, "axis", axis_,
+                           {std::pair{"Horizontal", ScrollAxis::Horizontal}, std::pair{"Vertical", ScrollAxis::Vertical}});
+  paged_ = detail::ReadBool(fields, "paged", paged_);
+  pagesFillViewport_ = detail::ReadBool(fields, "pagesFillViewport", pagesFillViewport_);
+  inertia_ = detail::ReadBool(fields, "inertia", inertia_);
+  decelerationRate_ = detail::ReadFloat(fields, "decelerationRate", decelerationRate_);
+  snapDuration_ = detail::ReadFloat(fields, "snapDuration", snapDuration_);
+  flickSpeed_ = detail::ReadFloat(fields, "flickSpeed", flickSpeed_);
+  contentPath_ = detail::ReadString(fields, "content", contentPath_);
+  viewportPath_ = detail::ReadString(fields, "viewport", viewportPath_);
+  resolved_ = false;
+}
+
+}  // namespace engine

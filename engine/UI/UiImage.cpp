@@ -1,0 +1,60 @@
+#include "UI/UiImage.h"
+
+#include <algorithm>
+
+#include "App/Input.h"
+#include "Render/Painter.h"
+#include "Scene/Entity.h"
+#include "Render/Sprite.h"
+#include "UI/RectTransform.h"
+#include "UI/UiJson.h"
+
+namespace engine {
+
+void UiImage::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.f, 1.f); }
+
+const Sprite* UiImage::ResolvedSprite() {
+  if (spriteName_.empty()) return nullptr;
+  if (!sprite_ || spriteGeneration_ != Sprites::Generation() || sprite_->name != spriteName_) {
+    sprite_ = &Sprites::Get(spriteName_);
+    spriteGeneration_ = Sprites::Generation();
+  }
+  return sprite_;
+}
+
+void UiImage::Draw(Painter& painter, const UiDrawState& state) {
+  auto* rect = Rect();
+  if (!rect) return;
+  Color c = GetColor();
+  Color tint = Tint();
+  Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * state.alpha};
+  if (color.a <= 0.f) return;
+  auto fractions = detail::FillTriangles(fillMethod_, fillOrigin_, fillDirection_, fillAmount_);
+  if (fractions.empty()) return;
+  UiRect r = rect->Rect();
+  auto& t = GetTransform();
+  std::vector<PaintVertex> vertices;
+  vertices.reserve(fractions.size());
+  for (Vec2 f : fractions) {
+    Vec2 canvasPoint = t.TransformPoint({r.x + f.x * r.width, r.y + f.y * r.height});
+    vertices.push_back({CanvasSpaceToScreen(canvasPoint), {f.x, 1.f - f.y}});
+  }
+  painter.DrawTriangles(ResolvedSprite(), vertices, color);
+}
+
+void UiImage::LoadFields(const nlohmann::json& fields) {
+  Graphic::LoadFields(fields);
+  SetSprite(detail::ReadString(fields, "sprite", spriteName_));
+  fillMethod_ = detail::ReadEnum(fields, "fillMethod", fillMethod_,
+                                 {std::pair{"None", FillMethod::None}, std::pair{"Horizontal", FillMethod::Horizontal},
+                                  std::pair{"Vertical", FillMethod::Vertical}, std::pair{"Radial", FillMethod::Radial}});
+  fillOrigin_ = detail::ReadEnum(fields, "fillOrigin", fillOrigin_,
+                                 {std::pair{"Left", ImageFillOrigin::Left}, std::pair{"Right", ImageFillOrigin::Right},
+                                  std::pair{"Bottom", ImageFillOrigin::Bottom}, std::pair{"Top", ImageFillOrigin::Top}});
+  fillDirection_ = detail::ReadEnum(
+      fields, "fillDirection", fillDirection_,
+      {std::pair{"Clockwise", FillDirection::Clockwise}, std::pair{"CounterClockwise", FillDirection::CounterClockwise}});
+  SetFillAmount(detail::ReadFloat(fields, "fillAmount", fillAmount_));
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "UI/UiTree.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Core/Log.h"
+#include "Scene/Entity.h"
+#include "UI/Canvas.h"
+#include "UI/CanvasGroup.h"
+#include "UI/Graphic.h"
+#include "UI/PointerEvents.h"
+
+namespace engine::detail {
+namespace {
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+  Vec2 lo{std::max(a.x, b.x), std::max(a.y, b.y)};
+  Vec2 hi{std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height)};
+  return {lo.x, lo.y, std::max(0.f, hi.x - lo.x), std::max(0.f, hi.y - lo.y)};
+}
+
+// A graphic placed without a rectangle is reported once, not every frame.
+void ReportMissingRect(const Entity& entity) {
+  static std::set<std::string> reported;
+  if (reported.insert(entity.Name()).second) {
+    ReportProgrammerError("UI element without a RectTransform is skipped: " + entity.Name());
+  }
+}
+
+void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
+  if (!entity.ActiveSelf() || entity.IsDestroyed()) return;
+  auto* rect = entity.GetComponent<RectTransform>();
+  if (!rect) {
+    if (entity.GetComponent<Graphic>()) ReportMissingRect(entity);
+    return;
+  }
+  rect->Apply();
+  for (auto& c : entity.Components()) {
+    auto* group = dynamic_cast<CanvasGroup*>(c.get());
+    if (!group || !group->IsActiveAndEnabled()) continue;
+    state.alpha *= group->Alpha();
+    state.interactable = state.interactable && group->Interactable();
+    state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
+  }
+  if (auto* mask = entity.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
+    UiRect bounds = CanvasBounds(*rect);
+    state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
+    state.clipped = true;
+  }
+  for (auto& c : entity.Components()) {
+    auto* layout = dynamic_cast<LayoutController*>(c.get());
+    if (layout && c->IsActiveAndEnabled()) layout->Arrange();
+  }
+  for (auto& c : entity.Components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+    UiNode node = state;
+    node.graphic = graphic;
+    out.push_back(node);
+  }
+  // Copied: a layout or a graphic never reorders siblings, but stay safe.
+  auto children = entity.Children();
+  for (auto* child : children) Walk(*child, state, out);
+}
+
+}  // namespace
+
+Entity* FindByPath(Entity& from, const std::string& path) {
+  if (path.find('/') == std::string::npos) return from.FindChild(path);
+  Entity* at = &from;
+  std::size_t start = 0;
+  while (at && start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    std::string name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    Entity* next = nullptr;
+    for (auto* child : at->Children()) {
+      if (child->Name() == name && !child->IsDestroyed()) {
+        next = child;
+        break;
+      }
+    }
+    at = next;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return at;
+}
+
+UiRect CanvasBounds(const RectTransform& rect) {
+  auto corners = rect.WorldCorners();
+  Vec2 lo = corners[0], hi = corners[0];
+  for (auto& p : corners) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+std::vector<UiNode> LayoutAndCollect(Canvas& canvas) {
+  std::vector<UiNode> nodes;
+  canvas.Refresh();
+  UiNode state;
+  state.canvas = &canvas;
+  Walk(canvas.GetEntity(), state, nodes);
+  return nodes;
+}
+
+std::vector<UiNode> LayoutAndCollect() {
+  std::vector<UiNode> nodes;
+  for (auto* canvas : Canvas::SortedCanvases()) {
+    auto mine = LayoutAndCollect(*canvas);
+    nodes.insert(nodes.end(), mine.begin(), mine.end());
+  }
+  return nodes;
+}
+
+}  // namespace engine::detail

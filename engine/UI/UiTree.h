@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "UI/RectTransform.h"
+
+namespace engine {
+class Canvas;
+class Entity;
+class Graphic;
+}  // namespace engine
+
+namespace engine::detail {
+
+// A graphic as the tree above it leaves it.
+struct UiNode {
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;
+  float alpha = 1.f;  // product of the canvas groups above
+  bool blocksRaycasts = true;
+  bool interactable = true;
+  bool clipped = false;
+  UiRect clip;  // canvas space, when clipped
+};
+
+// Lays out a canvas (rectangles top down, layout controllers before their
+// children) and lists its graphics in drawing order, bottom first.
+std::vector<UiNode> LayoutAndCollect(Canvas& canvas);
+// The same for every active canvas, bottom canvas first.
+std::vector<UiNode> LayoutAndCollect();
+
+// A descendant named by a path of child names ("Viewport/Content"); a
+// single name is also looked for deeper down. Null when absent.
+Entity* FindByPath(Entity& from, const std::string& path);
+
+// The axis-aligned bounds of a rectangle's world corners, in canvas space.
+UiRect CanvasBounds(const RectTransform& rect);
+
+}  // namespace engine::detail

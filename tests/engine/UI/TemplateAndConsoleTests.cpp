@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Scene/Templates.h"
+#include "UI/Button.h"
+#include "UI/CanvasGroup.h"
+#include "UI/DebugConsole.h"
+#include "UI/Label.h"
+#include "UI/UiImage.h"
+#include "UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+const char* PopupTemplate = R"({
+  "name": "LostConnectionUI",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 3}, {"type": "CanvasRaycaster"}],
+  "children": [{
+    "name": "Panel",
+    "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "CanvasGroup", "alpha": 0, "interactable": false, "blocksRaycasts": false},
+      {"type": "Image", "color": "#00000080"}
+    ],
+    "children": [{
+      "name": "CloseButton",
+      "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+         "anchoredPosition": [0, 100], "sizeDelta": [300, 120]},
+        {"type": "Button", "targetGraphic": "Background", "pressedColor": [0.5, 0.5, 0.5, 1]}
+      ],
+      "children": [
+        {"name": "Background", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Image", "sprite": "button", "fillMethod": "Horizontal", "fillAmount": 0.5}]},
+        {"name": "Caption", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Label", "text": "<b>OK</b>", "fontSize": 50, "alignment": "MiddleCenter", "raycastTarget": false}]}
+      ]
+    }]
+  }]
+})";
+
+TEST_F(UiTest, APopupTemplateBuildsWidgetsThatAnswerOnlyWhileShown) {
+  Templates::Add(nlohmann::json::parse(PopupTemplate));
+  Entity& popup = Templates::Instantiate("LostConnectionUI");
+  auto* group = popup.FindChild("Panel")->GetComponent<CanvasGroup>();
+  auto* button = popup.FindChild("CloseButton")->GetComponent<Button>();
+  auto* background = popup.FindChild("Background")->GetComponent<UiImage>();
+  ASSERT_TRUE(group && button && background);
+  EXPECT_FLOAT_EQ(background->FillAmount(), 0.5f);
+  EXPECT_EQ(button->TargetGraphic(), background);
+  int clicks = 0;
+  button->AddClickListener([&] { ++clicks; });
+  driver_->Step();
+
+  // The button's centre: 160 units above the bottom of a 1920-unit screen.
+  const Vec2 onButton{540, 1920 - 160};
+  driver_->Tap(onButton);
+  driver_->Step(2);
+  EXPECT_EQ(clicks, 0) << "hidden: taps pass through";
+
+  group->SetAlpha(1);
+  group->SetInteractable(true);
+  group->SetBlocksRaycasts(true);
+  Input::PointerDown(onButton);
+  driver_->Step();
+  EXPECT_EQ(background->Tint(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  Input::PointerUp(onButton);
+  driver_->Step();
+  EXPECT_EQ(clicks, 1);
+  Templates::Clear();
+}
+
+TEST_F(UiTest, BadDesignerFieldsAreReportedByNameAndLeaveNothingBehind) {
+  struct Case {
+    const char* component;
+    const char* expectedField;
+  };
+  const Case cases[] = {
+      {R"({"type": "Image", "fillMethod": "Diagonal"})", "fillMethod"},
+      {R"({"type": "Image", "color": "#12"})", "color"},
+      {R"({"type": "RectTransform", "anchorMin": [1]})", "anchorMin"},
+      {R"({"type": "GridLayout", "padding": [1, 2]})", "padding"},
+      {R"({"type": "Label", "fontSize": "big"})", "fontSize"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    auto description = nlohmann::json::parse(R"({"name": "Bad", "components": [{"type": "RectTransform"}],
+                                                 "children": [{"name": "BadChild", "components": []}]})");
+    description["children"][0]["components"].push_back(nlohmann::json::parse(c.component));
+    try {
+      Templates::Build(description);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expectedField), std::string::npos) << e.what();
+    }
+    driver_->Step();
+    EXPECT_EQ(World::Get().Find("Bad", FindMode::IncludeInactive), nullptr);
+    EXPECT_EQ(World::Get().Find("BadChild", FindMode::IncludeInactive), nullptr);
+  }
+}
+
+class ConsoleTest : public UiTest {
+ protected:
+  DebugConsole& OpenConsole() {
+    Templates::LoadFolder(GameDataFolder() / "engine" / "ui");
+    auto* console = Templates::Instantiate("DebugConsole").GetComponent<DebugConsole>();
+    driver_->Step();
+    return *console;
+  }
+  void TearDown() override {
+    Templates::Clear();
+    UiTest::TearDown();
+  }
+};
+
+TEST_F(ConsoleTest, ShowsTheNewestLogLinesNewestLast) {
+  auto& console = OpenConsole();
+  EXPECT_TRUE(console.IsOpen());
+  for (int i = 0; i < 200; ++i) Log::Info("line " + std::to_string(i));
+  Log::Error("<b>not markup</b>");
+  driver_->Step();
+  auto lines = console.VisibleLines();
+  ASSERT_GT(lines.size(), 5u);
+  EXPECT_LT(lines.size(), 200u) << "only what fits";
+  EXPECT_EQ(lines.back(), "<b>not markup</b>");
+  EXPECT_EQ(lines[lines.size() - 2], "line 199");
+}
+
+TEST_F(ConsoleTest, TheConsoleKeyTogglesItAndItTakesNoTapsButItsToggle) {
+  auto& console = OpenConsole();
+  Log::Info("hello");
+  driver_->Step();
+  // The panel covers the top half but lets taps through to the game.
+  driver_->Tap({540, 600});
+  driver_->Step();
+  EXPECT_FALSE(UI::IsPointerOverUI());
+  driver_->Step();
+
+  Input::KeyDown(Key::Console);
+  driver_->Step();
+  Input::KeyUp(Key::Console);
+  EXPECT_FALSE(console.IsOpen());
+  EXPECT_TRUE(console.VisibleLines().empty());
+
+  // The toggle sits in the top right corner.
+  driver_->Tap({1080 - 30, 20});
+  driver_->Step(2);
+  EXPECT_TRUE(console.IsOpen());
+  EXPECT_EQ(console.VisibleLines().back(), "hello");
+}
+
+TEST_F(ConsoleTest, ASecondConsoleRemovesItself) {
+  auto& first = OpenConsole();
+  auto& second = Templates::Instantiate("DebugConsole");
+  driver_->Step();
+  EXPECT_TRUE(second.IsDestroyed());
+  EXPECT_FALSE(first.IsDestroyed());
+  EXPECT_EQ(World::Get().FindObjectsOfType<DebugConsole>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::testing
