@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Core/Log.h"
+#include "RenderFixture.h"
+
+namespace engine::testing {
+namespace {
+
+using SpritesTest = RenderTest;
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file) << text;
+}
+
+TEST_F(SpritesTest, LoadsPngsByStemWithOverridesFromSpritesJson) {
+  auto art = folder_ / "art";
+  std::filesystem::create_directories(art / "knives");
+  Image(200, 100, Red).SavePng(art / "wheel.png");
+  Image sheet(64, 32, Blue);
+  sheet.FillRect(32, 0, 32, 32, Green);
+  sheet.SavePng(art / "knives" / "sheet.png");
+  WriteFile(art / "sprites.json", R"({"sheet": {"pivot": [0.5, 0], "pixelsPerUnit": 32, "rect": [32, 0, 32, 32]}})");
+
+  const Sprite& wheel = Sprites::Get("wheel");
+  EXPECT_FALSE(wheel.placeholder);
+  EXPECT_NEAR(wheel.WorldSize().x, 2.f, 1e-5f);  // 100 pixels per unit by default
+  EXPECT_NEAR(wheel.LocalMin().x, -1.f, 1e-5f);  // centred
+  const Sprite& cut = Sprites::Get("sheet");
+  EXPECT_EQ(cut.rect, (Rect{32.f, 0.f, 32.f, 32.f}));
+  EXPECT_NEAR(cut.WorldSize().y, 1.f, 1e-5f);
+  EXPECT_NEAR(cut.LocalMin().y, 0.f, 1e-5f);  // pivot at the bottom edge
+
+  // Only the cut region is drawn: green, never the blue half.
+  camera_->SetOrthographicSize(1.f);  // 80 px per unit
+  auto& r = Place("sheet");
+  r.GetTransform().SetPosition({0.f, -0.5f});
+  Image frame = Frame();
+  EXPECT_TRUE(Near(frame.At(W / 2, H / 2), Green));
+  EXPECT_TRUE(Near(frame.At(W / 2 - 35, H / 2 - 20), Green));
+  Bounds b = r.GetBounds();
+  EXPECT_NEAR(b.Min().y, -0.5f, 1e-5f);
+  EXPECT_NEAR(b.Max().y, 0.5f, 1e-5f);
+}
+
+TEST_F(SpritesTest, BadOverridesAreClearErrors) {
+  auto art = folder_ / "art";
+  Image(4, 4, Red).SavePng(art / "a.png");
+  struct Case {
+    const char* json;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"{ not json", "not valid JSON"},
+      {R"({"a": {"pixelsPerUnit": 0}})", "pixelsPerUnit"},
+      {R"({"a": {"pivot": [1]}})", "pivot"},
+      {R"({"a": {"rect": [0, 0, "w", 4]}})", "rect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteFile(art / "sprites.json", c.json);
+    try {
+      Sprites::LoadFolder(art);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(Sprites::LoadFolder(folder_ / "missing"), std::runtime_error);
+}
+
+TEST_F(SpritesTest, UnreadablePngAndOutOfRangeRectAreLoggedNotFatal) {
+  auto art = folder_ / "art";
+  WriteFile(art / "broken.png", "this is no png");
+  Image(10, 10, Red).SavePng(art / "small.png");
+  WriteFile(art / "sprites.json", R"({"small": {"rect": [5, 5, 10, 10]}})");
+  Log::Clear();
+  Sprites::LoadFolder(art);
+  EXPECT_FALSE(Sprites::Has("broken"));
+  EXPECT_TRUE(Log::Contains("broken.png"));
+  ASSERT_TRUE(Sprites::Has("small"));
+  EXPECT_EQ(Sprites::Get("small").rect, (Rect{0.f, 0.f, 10.f, 10.f}));
+  EXPECT_TRUE(Log::Contains("outside its image"));
+}
+
+TEST_F(SpritesTest, SpriteAddedLaterReplacesThePlaceholder) {
+  auto& r = Place("late");
+  EXPECT_TRUE(r.GetSprite()->placeholder);
+  SolidSprite("late", Green);
+  EXPECT_FALSE(r.GetSprite()->placeholder);
+  EXPECT_TRUE(Near(Frame().At(W / 2, H / 2), Green));
+}
+
+}  // namespace
+}  // namespace engine::testing
