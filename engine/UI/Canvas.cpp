@@ -20,6 +20,10 @@ Rect ToScreenRect(const UiRect& r) {
   return {r.x, static_cast<float>(Screen::Height()) - (r.y + r.height), r.width, r.height};
 }
 
+bool Overlaps(const UiRect& a, const UiRect& b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
 }  // namespace
 
 Canvas::Canvas() { SetSortingLayer("UI"); }
@@ -77,9 +81,15 @@ bool Canvas::ReceivesTaps() const {
 
 void Canvas::Draw(Painter& painter, const CameraView& /*view*/) {
   auto nodes = detail::LayoutAndCollect(*this);
+  const UiRect screen{0.f, 0.f, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
   bool clipping = false;
   UiRect clip;
   for (auto& node : nodes) {
+    // What cannot show is skipped: a scroll view's pages out of view, a toast resting off screen.
+    auto* rect = node.graphic->Rect();
+    if (!rect) continue;
+    UiRect bounds = detail::CanvasBounds(*rect);
+    if (!Overlaps(bounds, node.clipped ? node.clip : screen)) continue;
     if (node.clipped != clipping || (clipping && node.clip != clip)) {
       if (clipping) painter.PopClip();
       clipping = node.clipped;

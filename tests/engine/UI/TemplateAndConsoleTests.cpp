@@ -156,9 +156,9 @@ TEST_F(ConsoleTest, TheConsoleKeyTogglesItAndItTakesNoTapsButItsToggle) {
 
 TEST_F(ConsoleTest, ASecondConsoleRemovesItself) {
   auto& first = OpenConsole();
-  auto& second = Templates::Instantiate("DebugConsole");
+  auto second = Templates::Instantiate("DebugConsole").MakeRef();
   driver_->Step();
-  EXPECT_TRUE(second.IsDestroyed());
+  EXPECT_FALSE(second);
   EXPECT_FALSE(first.IsDestroyed());
   EXPECT_EQ(World::Get().FindObjectsOfType<DebugConsole>().size(), 1u);
 }
