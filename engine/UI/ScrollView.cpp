@@ -27,22 +27,15 @@ std::vector<RectTransform*> Pages(const RectTransform& content) {
 RectTransform* ScrollView::Content() const {
   if (!resolved_) {
     resolved_ = true;
-    if (!contentPath_.empty()) {
-      Entity* e = detail::FindByPath(GetEntity(), contentPath_);
-      if (!e || !e->GetComponent<RectTransform>()) {
-        ReportProgrammerError("scroll view " + GetEntity().Name() + ": no content rectangle at " + contentPath_);
-      } else {
-        content_ = MakeRef(e->GetComponent<RectTransform>());
-      }
-    }
-    if (!viewportPath_.empty()) {
-      Entity* e = detail::FindByPath(GetEntity(), viewportPath_);
-      if (!e || !e->GetComponent<RectTransform>()) {
-        ReportProgrammerError("scroll view " + GetEntity().Name() + ": no viewport rectangle at " + viewportPath_);
-      } else {
-        viewport_ = MakeRef(e->GetComponent<RectTransform>());
-      }
-    }
+    auto resolve = [this](const std::string& path, const char* what, Ref<RectTransform>& into) {
+      if (path.empty()) return;
+      Entity* e = detail::FindByPath(GetEntity(), path);
+      auto* rect = e ? e->GetComponent<RectTransform>() : nullptr;
+      if (!rect) ReportProgrammerError("scroll view " + GetEntity().Name() + ": no " + what + " rectangle at " + path);
+      into = MakeRef(rect);
+    };
+    resolve(contentPath_, "content", content_);
+    resolve(viewportPath_, "viewport", viewport_);
   }
   return content_.Get();
 }

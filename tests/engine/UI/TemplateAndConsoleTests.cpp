@@ -4,11 +4,15 @@
 
 #include "Core/Log.h"
 #include "Core/Settings.h"
+#include "Core/Time.h"
 #include "Scene/Templates.h"
+#include "Tweens/TweenSystem.h"
+#include "Tweens/Tweens.h"
 #include "UI/Button.h"
 #include "UI/CanvasGroup.h"
 #include "UI/DebugConsole.h"
 #include "UI/Label.h"
+#include "UI/ScrollView.h"
 #include "UI/UiImage.h"
 #include "UiFixture.h"
 
@@ -102,6 +106,44 @@ TEST_F(UiTest, BadDesignerFieldsAreReportedByNameAndLeaveNothingBehind) {
     EXPECT_EQ(World::Get().Find("Bad", FindMode::IncludeInactive), nullptr);
     EXPECT_EQ(World::Get().Find("BadChild", FindMode::IncludeInactive), nullptr);
   }
+}
+
+TEST_F(UiTest, AScrollViewTemplateFindsItsViewportAndContentByPath) {
+  auto description = nlohmann::json::parse(R"({
+    "name": "List", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    "children": [{"name": "Scroll", "components": [
+        {"type": "RectTransform", "sizeDelta": [400, 400]},
+        {"type": "ScrollView", "axis": "Vertical", "viewport": "Viewport", "content": "Viewport/Content"}],
+      "children": [{"name": "Viewport", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "RectMask"}],
+        "children": [{"name": "Content", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 1200]}]}]}]}]
+  })");
+  Entity& list = Templates::Build(description);
+  auto* scroll = list.FindChild("Scroll")->GetComponent<ScrollView>();
+  EXPECT_EQ(scroll->Viewport(), list.FindChild("Viewport")->GetComponent<RectTransform>());
+  EXPECT_EQ(scroll->Content(), list.FindChild("Content")->GetComponent<RectTransform>());
+  EXPECT_EQ(scroll->Axis(), ScrollAxis::Vertical);
+  driver_->Step();
+  scroll->SetNormalizedPosition({0, 0.5f});
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 400.f, 0.01f);
+}
+
+TEST_F(UiTest, APopupFadesThroughATweenWhileGameTimeIsStopped) {
+  driver_->GetEngine().AddSystem<TweenSystem>();
+  auto& canvas = MakeCanvas();
+  auto& panel = Element("Panel", canvas.GetEntity(), {0, 0}, {1, 1}, {});
+  auto& group = panel.GetEntity().AddComponent<CanvasGroup>();
+  group.SetAlpha(0.f);
+  Time::SetTimeScale(0.f);
+  Tweens::To<float>(group.Life(), [&] { return group.Alpha(); }, [&](float a) { group.SetAlpha(a); }, 1.f,
+                    {.duration = 0.5f, .clock = Clock::Real});
+  driver_->RunFor(0.25);
+  EXPECT_GT(group.Alpha(), 0.f);
+  EXPECT_LT(group.Alpha(), 1.f);
+  driver_->RunFor(0.3);
+  EXPECT_FLOAT_EQ(group.Alpha(), 1.f);
+  Time::SetTimeScale(1.f);
 }
 
 class ConsoleTest : public UiTest {
