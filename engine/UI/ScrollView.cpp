@@ -68,11 +68,13 @@ ScrollView::Span ScrollView::Measure() const {
     span.viewStart = v.x;
     span.contentStart = at.x + c.x;
     span.scrollable = std::max(0.f, c.width - v.width);
+    span.viewLength = v.width;
   } else {
     // Along the vertical axis the start is the top: measure downwards.
     span.viewStart = -(v.y + v.height);
     span.contentStart = -(at.y + c.y + c.height);
     span.scrollable = std::max(0.f, c.height - v.height);
+    span.viewLength = v.height;
   }
   return span;
 }
@@ -80,23 +82,47 @@ ScrollView::Span ScrollView::Measure() const {
 float ScrollView::Fraction() const {
   Span s = Measure();
   if (s.scrollable <= 0.f) return 0.f;
-  return std::clamp((s.viewStart - s.contentStart) / s.scrollable, 0.f, 1.f);
+  return (s.viewStart - s.contentStart) / s.scrollable;
 }
 
-void ScrollView::MoveBy(float along) {
+float ScrollView::Overshoot() const {
+  Span s = Measure();
+  if (s.contentStart > s.viewStart) return s.contentStart - s.viewStart;
+  if (s.contentStart < s.viewStart - s.scrollable) return s.contentStart - (s.viewStart - s.scrollable);
+  return 0.f;
+}
+
+void ScrollView::MoveBy(float along, Bounds bounds) {
   auto* content = Content();
   if (!content) return;
   Span s = Measure();
-  float target = std::clamp(s.contentStart + along, s.viewStart - s.scrollable, s.viewStart);
+  float target = 0.f;
+  if (bounds == Bounds::Stretch) {
+    // The further past an end, the less the content follows a pull outwards.
+    float over = Overshoot();
+    if (over != 0.f && (over > 0.f) == (along > 0.f) && s.viewLength > 0.f) {
+      along *= std::max(0.1f, 1.f - std::abs(over) / s.viewLength);
+    }
+    target = s.contentStart + along;
+  } else {
+    target = std::clamp(s.contentStart + along, s.viewStart - s.scrollable, s.viewStart);
+  }
   float delta = target - s.contentStart;
   if (delta == 0.f) return;
   Vec2 p = content->AnchoredPosition();
   content->SetAnchoredPosition(axis_ == ScrollAxis::Horizontal ? Vec2{p.x + delta, p.y} : Vec2{p.x, p.y - delta});
 }
 
-void ScrollView::MoveTo(float fraction) {
+void ScrollView::MoveTo(float fraction, Bounds bounds) {
   Span s = Measure();
-  MoveBy(s.viewStart - std::clamp(fraction, 0.f, 1.f) * s.scrollable - s.contentStart);
+  if (bounds == Bounds::Clamp) fraction = std::clamp(fraction, 0.f, 1.f);
+  // Placed exactly: no resistance applies to a move made by the view itself.
+  auto* content = Content();
+  if (!content) return;
+  float delta = s.viewStart - fraction * s.scrollable - s.contentStart;
+  if (delta == 0.f) return;
+  Vec2 p = content->AnchoredPosition();
+  content->SetAnchoredPosition(axis_ == ScrollAxis::Horizontal ? Vec2{p.x + delta, p.y} : Vec2{p.x, p.y - delta});
 }
 
 Vec2 ScrollView::NormalizedPosition() const {
@@ -197,7 +223,7 @@ void ScrollView::OnDrag(const PointerEvent& event) {
   float scale = view->GetTransform().LossyScale().x;
   if (scale == 0.f) scale = 1.f;
   float along = (axis_ == ScrollAxis::Horizontal ? event.delta.x : event.delta.y) / scale;
-  MoveBy(along);
+  MoveBy(along, movement_ == ScrollMovement::Elastic ? Bounds::Stretch : Bounds::Clamp);
   float dt = Time::UnscaledDeltaTime();
   if (dt > 0.f) velocity_ = Lerp(velocity_, along / dt, 0.8f);
   if (paged_) {
@@ -227,8 +253,15 @@ void ScrollView::LateUpdate() {
     settleTime_ += dt;
     float t = snapDuration_ > 0.f ? std::min(1.f, settleTime_ / snapDuration_) : 1.f;
     float eased = 1.f - (1.f - t) * (1.f - t) * (1.f - t);
-    MoveTo(Lerp(settleFrom_, PageFraction(settlePage_), eased));
+    MoveTo(Lerp(settleFrom_, PageFraction(settlePage_), eased), Bounds::Stretch);
     if (t >= 1.f) settling_ = false;
+  } else if (float over = Overshoot(); over != 0.f && movement_ == ScrollMovement::Elastic) {
+    velocity_ = 0.f;
+    float left = over * std::exp(-3.f * dt / std::max(elasticity_, 1e-3f));
+    Span s = Measure();
+    float bound = over > 0.f ? s.viewStart : s.viewStart - s.scrollable;
+    float start = bound + (std::abs(left) < 0.5f ? 0.f : left);
+    MoveTo(s.scrollable > 0.f ? (s.viewStart - start) / s.scrollable : 0.f, Bounds::Stretch);
   } else if (paged_) {
     // Idle pages stay aligned when the layout changes under them.
     MoveTo(PageFraction(currentPage_));
@@ -259,6 +292,9 @@ void ScrollView::Arrange() {
 void ScrollView::LoadFields(const nlohmann::json& fields) {
   axis_ = detail::ReadEnum(fields, "axis", axis_,
                            {std::pair{"Horizontal", ScrollAxis::Horizontal}, std::pair{"Vertical", ScrollAxis::Vertical}});
+  movement_ = detail::ReadEnum(fields, "movement", movement_,
+                               {std::pair{"Clamped", ScrollMovement::Clamped}, std::pair{"Elastic", ScrollMovement::Elastic}});
+  elasticity_ = detail::ReadFloat(fields, "elasticity", elasticity_);
   paged_ = detail::ReadBool(fields, "paged", paged_);
   pagesFillViewport_ = detail::ReadBool(fields, "pagesFillViewport", pagesFillViewport_);
   inertia_ = detail::ReadBool(fields, "inertia", inertia_);

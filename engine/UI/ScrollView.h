@@ -14,12 +14,16 @@ class RectTransform;
 
 enum class ScrollAxis { Horizontal, Vertical };
 enum class PageTransition { Animate, Instant };
+// Clamped stops the content at its ends; Elastic lets a drag pull it past
+// them against a growing resistance and springs it back on release.
+enum class ScrollMovement { Clamped, Elastic };
 
 // Scrolls a content rectangle inside a viewport along one axis by dragging,
 // clamped to the content's ends, gliding on after a release. The content
 // must be a child of the viewport (by default the scroll view's own
 // entity); put a RectMask on the viewport to clip it. The normalized
-// position runs 0 to 1: left to right, or bottom to top.
+// position runs 0 to 1: left to right, or bottom to top; an elastic view
+// pulled past an end reports values beyond them.
 //
 // Paged: the content's children are pages. A release snaps to the nearest
 // page, or to the next one in the direction of a quick flick; with
@@ -28,6 +32,10 @@ class ScrollView : public Component, public DragHandler, public LayoutController
  public:
   ScrollAxis Axis() const { return axis_; }
   void SetAxis(ScrollAxis axis) { axis_ = axis; }
+  ScrollMovement Movement() const { return movement_; }
+  void SetMovement(ScrollMovement movement) { movement_ = movement; }
+  bool Inertia() const { return inertia_; }
+  void SetInertia(bool inertia) { inertia_ = inertia; }
   bool Paged() const { return paged_; }
   void SetPaged(bool paged) { paged_ = paged; }
 
@@ -65,16 +73,22 @@ class ScrollView : public Component, public DragHandler, public LayoutController
     float contentStart = 0.f;  // content's start edge along the axis, viewport space
     float scrollable = 0.f;    // how far the content can move
     float viewStart = 0.f;
+    float viewLength = 0.f;
   };
   Span Measure() const;
-  float Fraction() const;  // 0 at the start edge, 1 at the far end
-  void MoveBy(float along);
-  void MoveTo(float fraction);
+  float Fraction() const;  // 0 at the start edge, 1 at the far end; beyond when pulled past
+  // How far the content is pulled past an end: positive past the start.
+  float Overshoot() const;
+  enum class Bounds { Clamp, Stretch };
+  void MoveBy(float along, Bounds bounds = Bounds::Clamp);
+  void MoveTo(float fraction, Bounds bounds = Bounds::Clamp);
   float PageFraction(int page) const;
   int NearestPage() const;
   void Changed();
 
   ScrollAxis axis_ = ScrollAxis::Horizontal;
+  ScrollMovement movement_ = ScrollMovement::Clamped;
+  float elasticity_ = 0.1f;  // seconds in which a pulled view springs most of the way back
   bool paged_ = false;
   bool pagesFillViewport_ = false;
   bool inertia_ = true;

@@ -172,5 +172,45 @@ TEST_F(ScrollViewTest, AVerticalListScrollsFromTopToBottomAndGlidesAfterAFlick) 
   EXPECT_EQ(scroll.NormalizedPosition().y, settled) << "the glide comes to rest";
 }
 
+TEST_F(ScrollViewTest, AnElasticListPulledPastItsEndReportsItAndSpringsBack) {
+  struct Case {
+    ScrollMovement movement;
+    bool reportsPastTheEnd;
+  };
+  for (const Case c : {Case{ScrollMovement::Elastic, true}, Case{ScrollMovement::Clamped, false}}) {
+    auto& canvas = MakeCanvas();
+    auto& view = Centered("List", canvas.GetEntity(), {400, 500});
+    view.GetEntity().AddComponent<UiImage>();
+    auto& scroll = view.GetEntity().AddComponent<ScrollView>();
+    scroll.SetAxis(ScrollAxis::Vertical);
+    scroll.SetMovement(c.movement);
+    scroll.SetInertia(false);
+    auto& content = Element("Content", view.GetEntity(), {0, 1}, {1, 1}, {0, 800}, {}, {0.5f, 1});
+    scroll.SetContent(&content);
+    float lowest = 1.f;
+    scroll.OnValueChanged().Add([&](Vec2 v) { lowest = std::min(lowest, v.y); });
+    driver_->Step();
+    scroll.SetNormalizedPosition({0, 0});
+    // Pulled up by 400 from the bottom: the list follows less and less.
+    Input::PointerDown(Centre);
+    driver_->Step();
+    for (int i = 1; i <= 80; ++i) {
+      Input::PointerMove({Centre.x, Centre.y - 5.f * i});
+      driver_->Step();
+    }
+    if (c.reportsPastTheEnd) {
+      EXPECT_LT(lowest, -0.5f) << "the page-turn hooks look for this";
+      EXPECT_GT(lowest, -400.f / 300.f) << "resistance keeps it short of the full pull";
+    } else {
+      EXPECT_FLOAT_EQ(lowest, 0.f);
+    }
+    Input::PointerUp({Centre.x, Centre.y - 400});
+    driver_->Step(30);
+    EXPECT_NEAR(scroll.NormalizedPosition().y, 0.f, 1e-4f);
+    World::Get().Destroy(canvas.GetEntity());
+    driver_->Step();
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
