@@ -12,9 +12,15 @@
 
 namespace engine {
 
+// Wrapped (drawing, height) and unwrapped (preferred width) layouts are kept
+// apart, so asking for one does not throw the other away.
 struct Label::Cache {
-  std::string key;
-  detail::TextBlock block;
+  struct Slot {
+    std::string key;
+    detail::TextBlock block;
+  };
+  Slot wrapped;
+  Slot unwrapped;
 };
 
 Label::Label() : cache_(std::make_unique<Cache>()) {}
@@ -36,15 +42,16 @@ const detail::TextBlock& Label::Layout(bool wrapped) const {
   }
   std::string key = std::to_string(pixels) + "|" + std::to_string(wrapWidth) + "|" + (bold_ ? "b" : "") +
                     (richText_ ? "r" : "") + "|" + std::to_string(lineSpacing_) + "|" + text_;
-  if (key != cache_->key) {
+  auto& slot = wrapped ? cache_->wrapped : cache_->unwrapped;
+  if (key != slot.key) {
     std::vector<TextRun> runs = richText_ ? ParseRichText(text_) : std::vector<TextRun>{{text_, false, std::nullopt}};
     if (bold_) {
       for (auto& run : runs) run.bold = true;
     }
-    cache_->block = detail::LayoutText(runs, pixels, wrapWidth, lineSpacing_);
-    cache_->key = std::move(key);
+    slot.block = detail::LayoutText(runs, pixels, wrapWidth, lineSpacing_);
+    slot.key = std::move(key);
   }
-  return cache_->block;
+  return slot.block;
 }
 
 float Label::PreferredWidth() const { return Layout(false).width / PixelScale(); }
