@@ -1,0 +1,162 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "App/Input.h"
+#include "App/WindowDriver.h"
+#include "Render/Camera.h"
+#include "Render/RenderSystem.h"
+#include "Render/SpriteRenderer.h"
+#include "Scene/World.h"
+
+namespace engine {
+namespace {
+
+TEST(WindowToReferenceTest, LetterboxedWindowPointsMapToReferencePixels) {
+  struct Case {
+    Vec2 window;
+    Vec2 point;
+    Vec2 expected;
+  };
+  const Vec2 reference{1080.f, 1920.f};
+  const Case cases[] = {
+      {{540.f, 960.f}, {0.f, 0.f}, {0.f, 0.f}},             // exact half size
+      {{540.f, 960.f}, {270.f, 480.f}, {540.f, 960.f}},
+      {{1080.f, 960.f}, {270.f, 0.f}, {0.f, 0.f}},          // bars left and right
+      {{1080.f, 960.f}, {810.f, 960.f}, {1080.f, 1920.f}},
+      {{540.f, 1920.f}, {0.f, 480.f}, {0.f, 0.f}},          // bars above and below
+      {{540.f, 1920.f}, {270.f, 960.f}, {540.f, 960.f}},
+  };
+  for (const auto& c : cases) {
+    Vec2 got = WindowDriver::WindowToReference(c.point, c.window, reference);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-3f);
+  }
+}
+
+class Watcher : public Component {
+ public:
+  int focusLost = 0;
+  int paused = 0;
+
+ protected:
+  void OnApplicationFocus(bool focused) override { focusLost += focused ? 0 : 1; }
+  void OnApplicationPause(bool p) override { paused += p ? 1 : 0; }
+};
+
+std::string openError;
+
+std::unique_ptr<WindowDriver> OpenOrSkip(WindowDef def) {
+  try {
+    return std::make_unique<WindowDriver>(std::move(def));
+  } catch (const std::runtime_error& e) {
+    openError = e.what();
+    return nullptr;
+  }
+}
+
+// Opens the real window (skipped only when no display can be opened), draws
+// a test scene and saves a screenshot next to the test binary.
+TEST(WindowSmokeTest, OpensTheWindowDrawsAndSavesAScreenshot) {
+  auto driver = OpenOrSkip({.title = "window smoke test", .referenceWidth = 270, .referenceHeight = 480});
+  if (!driver) GTEST_SKIP() << openError;
+  Sprites::Add("smoke-red", Image(100, 100, Color8{255, 0, 0, 255}));
+  auto& cam = World::Get().CreateEntity("Camera").AddComponent<Camera>();
+  cam.SetOrthographicSize(2.4f);  // 100 px per unit
+  cam.SetBackgroundColor(Color::FromRgba8(0, 0, 64));
+  auto& sprite = World::Get().CreateEntity("Red").AddComponent<SpriteRenderer>();
+  sprite.SetSprite("smoke-red");
+  sprite.GetTransform().SetLocalRotation(45.f);
+  driver->GetRenderSystem().AddScreenPass({.draw = [](Painter& p) {
+    p.FillRect({10.f, 10.f, 60.f, 30.f}, Color::FromRgba8(0, 255, 0));
+    p.DrawText("smoke", {10.f, 430.f}, {.size = 32.f});
+  }});
+  for (int i = 0; i < 5; ++i) driver->Step(1.f / 60.f);
+
+  auto file = std::filesystem::current_path() / "window-smoke.png";
+  driver->GetRenderSystem().SaveScreenshot(file);
+  Image shot = Image::Load(file);
+  ASSERT_EQ(shot.Width(), 270);
+  ASSERT_EQ(shot.Height(), 480);
+  auto near = [](Color8 a, Color8 b) { return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8; };
+  EXPECT_TRUE(near(shot.At(135, 240), Color8{255, 0, 0, 255}));
+  EXPECT_TRUE(near(shot.At(135, 240 - 65), Color8{255, 0, 0, 255}));  // a diamond: its top corner is 70 px up
+  EXPECT_TRUE(near(shot.At(135 + 60, 240 - 60), Color8{0, 0, 64, 255}));
+  EXPECT_TRUE(near(shot.At(40, 25), Color8{0, 255, 0, 255}));
+  Sprites::Clear();
+}
+
+TEST(WindowSmokeTest, WindowEventsFeedInputAndTheEngine) {
+  auto driver = OpenOrSkip({.title = "window events", .referenceWidth = 270, .referenceHeight = 480,
+                            .windowHeight = 240});
+  if (!driver) GTEST_SKIP() << openError;
+  auto& watcher = World::Get().CreateEntity("Watcher").AddComponent<Watcher>();
+  driver->Step(1.f / 60.f);
+  SDL_Window* window = SDL_GetWindowFromID(1) ? SDL_GetWindowFromID(1) : nullptr;
+  Uint32 windowId = window ? SDL_GetWindowID(window) : 0;
+  int ww = 0, wh = 0;
+  if (window) SDL_GetWindowSize(window, &ww, &wh);
+
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = windowId;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = ww / 2;
+  press.button.y = wh / 4;
+  SDL_PushEvent(&press);
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&back);
+
+  bool down = false, backDown = false;
+  Vec2 position{};
+  struct Probe : Component {
+    bool* down;
+    bool* back;
+    Vec2* position;
+    void Update() override {
+      if (Input::GetMouseButtonDown()) {
+        *down = true;
+        *position = Input::MousePosition();
+      }
+      if (Input::GetKeyDown(Key::Back)) *back = true;
+    }
+  };
+  auto& probe = World::Get().CreateEntity("Probe").AddComponent<Probe>();
+  probe.down = &down;
+  probe.back = &backDown;
+  probe.position = &position;
+  driver->Step(1.f / 60.f);  // the probe starts
+  driver->Step(1.f / 60.f);
+  EXPECT_TRUE(down);
+  EXPECT_TRUE(backDown);
+  if (ww > 0) {
+    EXPECT_NEAR(position.x, 135.f, 3.f);
+    EXPECT_NEAR(position.y, 120.f, 3.f);
+  }
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = windowId;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  SDL_Event minimise = focus;
+  minimise.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  SDL_PushEvent(&minimise);
+  driver->Step(1.f / 60.f);
+  EXPECT_EQ(watcher.focusLost, 1);
+  EXPECT_EQ(watcher.paused, 1);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  driver->Step(1.f / 60.f);
+  EXPECT_TRUE(driver->QuitRequested());
+}
+
+}  // namespace
+}  // namespace engine
