@@ -3,7 +3,7 @@
 
 // Installed until the ad adapter exists: shows succeed at once, nothing reaches
 // the back-end and no cooldown changes.
-class ZorbelAdsNull final : public IZorbelAds {
+class ZorbelAdsNull : public IZorbelAds {
  public:
   bool IsLoadBanner() const override { return isLoadBanner_; }
   void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }

@@ -60,6 +60,8 @@ ZorbelConfig Load() {
   Read(values, "requestRedirectLimit", config.requestRedirectLimit);
   Read(values, "reloginLimit", config.reloginLimit);
   Read(values, "caFile", config.caFile);
+  Read(values, "debugConsoleTemplate", config.debugConsoleTemplate);
+  Read(values, "fakeServerTokenKey", config.fakeServerTokenKey);
   return config;
 }
 

@@ -18,6 +18,8 @@ class ZorbelConfig {
   int requestRedirectLimit = 32;
   int reloginLimit = 2;
   std::string caFile;  // empty: the system's trusted authorities
+  std::string debugConsoleTemplate;  // template the core creates in debug mode
+  std::string fakeServerTokenKey;    // signs the offline server's fixed access token
 
   // The cached settings; the first call loads them.
   static ZorbelConfig& Instance();

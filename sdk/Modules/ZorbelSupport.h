@@ -1,13 +1,70 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Ads/IZorbelAds.h"
 #include "Analytics/ZorbelAnalytics.h"
+#include "Networld/ZorbelResultRequest.h"
+#include "Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 
-// The SDK's one door for the game.
+class ZorbelUser;
+
+// The SDK's one door for the game: log-in, account, ads, cooldowns and
+// connectivity. The forwarders add nothing; a target's exception reaches the caller.
 class ZorbelSupport {
  public:
   // The analytics object every SDK part logs through.
   static inline ::Zorbel::SDK::Ads::Analytics::ZorbelAnalytics Analytics{};
+
+  // Registers the SDK's start-up hooks; call before the first scene loads.
+  static void RegisterLoadHooks();
+
+  static engine::Task<ZorbelResultRequest> LoginAsync();
+  static engine::Task<std::optional<ZorbelResultRequest>> RefreshUserAsync();
+  // The current account, or null when no log-in attempt has created one.
+  static ZorbelUser* GetUser();
+  static bool IsLoggeds();
+  // Initialises the installed ad object; runs after every successful log-in.
+  static void Init();
+  // Seconds left for a cooldown type such as "gameplayCD": 0 without an
+  // account, -1 when the account's table lacks the key.
+  static int GetAdCountDownInfo(const std::string& type);
+
+  static engine::Task<ZorbelResutlAds> ShowVideoRewardAsync(RewardAdsPosition position, std::string rewardAdCDType,
+                                                            std::string placement);
+  static engine::Task<ZorbelResutlAds> ShowRewardIntersitialAsync();
+  static engine::Task<bool> ShowInterstitialAdAsync(std::string placement);
+  static void ShowBanner(ZorbelBannerPosition position, std::string placement);
+  static void HideBanner();
+  static void ShowOpenAppAd();
+  static bool IsRewardedVideoAvailable();
+  static bool IsLoadBanner();
+  static bool IsBannerDisplay();
+  static void RegisterORewardInterstitialAdEvent(IZorbelAds::Action showPopUp, IZorbelAds::Action closePopup,
+                                                 IZorbelAds::Action ShowingAd, IZorbelAds::StatusAction receiveAdRewardStatus);
+  static void UnRegisterORewardInterstitialAdEvent(IZorbelAds::Action showPopUp, IZorbelAds::Action closePopup,
+                                                   IZorbelAds::Action ShowingAd, IZorbelAds::StatusAction receiveAdRewardStatus);
+
+  static bool IsHasTapJoy();
+  static bool IsHasAds();
+  // Connectivity as the HTTP component's watcher last saw it; throws without the component.
+  static bool IsInternetConnected();
+  static std::function<void()> onInternetConnected();
+  static void SetOnInternetConnected(std::function<void()> callback);
+  static std::function<void()> onInternetDisconnected();
+  static void SetOnInternetDisconnected(std::function<void()> callback);
+
+  // The installed ad object: the null object until an adapter installs itself.
+  static IZorbelAds& Ads();
+  // An adapter installs itself here; null puts the null object back.
+  static void SetAds(IZorbelAds* ads);
+
+  // SDK-internal: wires the HTTP layer to the log-in, the token check and the
+  // offline server. Idempotent; every entry point calls it.
+  static void Initialise();
 };
 
 }  // namespace Zorbel::SDK::Ads

@@ -205,7 +205,9 @@ engine::Task<TransferOutcome> Perform(TransferDef def) {
 
   CurlPump::Ensure().Add(e, state);
   Registration registration{e};
-  co_await engine::WaitUntil([state] { return state->done; });
+  // A named awaiter: g++ 12 destroys a capturing lambda temporary inside co_await twice.
+  auto finished = engine::WaitUntil([state] { return state->done; });
+  co_await finished;
   co_return Classify(e, *state);
 }
 

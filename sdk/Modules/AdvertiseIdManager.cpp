@@ -1,0 +1,27 @@
+#include "Modules/AdvertiseIdManager.h"
+
+#include "AdvertisingId/AdvertisingIdBridge.h"
+#include "Core/Log.h"
+#include "Scene/World.h"
+
+namespace {
+engine::Ref<AdvertiseIdManager>& Cached() {
+  static engine::Ref<AdvertiseIdManager> instance;
+  return instance;
+}
+}  // namespace
+
+AdvertiseIdManager* AdvertiseIdManager::Instance() {
+  if (auto* cached = Cached().Get()) return cached;
+  auto* found = engine::World::Get().FindObjectOfType<AdvertiseIdManager>();
+  Cached() = engine::MakeRef(found);
+  return found;
+}
+
+engine::Task<std::optional<std::string>> AdvertiseIdManager::GetAdvertisingIdForAndroid() {
+  auto info = co_await platform::AdvertisingIdBridge::GetAdvertisingIdInfo();
+  if (!info) co_return std::nullopt;
+  engine::Log::Info("Advertising ID: " + info->id);
+  engine::Log::Info(std::string("Limit Ad Tracking Enabled: ") + (info->limitAdTracking ? "True" : "False"));
+  co_return info->id;
+}

@@ -1,0 +1,75 @@
+#include "Modules/ZorbelCore.h"
+
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Modules/AdvertiseIdManager.h"
+#include "Modules/ZorbelConfig.h"
+#include "Modules/ZorbelSupport.h"
+#include "Modules/ZorbelUser.h"
+#include "Networld/ZorbelHttpSupport.h"
+#include "Scene/SceneManager.h"
+#include "Scene/Templates.h"
+#include "Scene/World.h"
+
+namespace Zorbel::SDK::Ads {
+
+namespace {
+engine::Ref<ZorbelCore>& Current() {
+  static engine::Ref<ZorbelCore> instance;
+  return instance;
+}
+
+// Templates ship as data under data/sdk/templates; loaded on first need.
+void EnsureTemplate(const std::string& name) {
+  if (engine::Templates::Has(name)) return;
+  auto folder = engine::GameDataFolder() / "sdk" / "templates";
+  if (std::filesystem::is_directory(folder)) engine::Templates::LoadFolder(folder);
+}
+}  // namespace
+
+ZorbelCore* ZorbelCore::Instance() { return Current().Get(); }
+
+void ZorbelCore::RegisterComponents() {
+  engine::ComponentRegistry::Register<ZorbelHttpSupport>("ZorbelHttpSupport");
+  engine::ComponentRegistry::Register<ZorbelCore>("ZorbelCore");
+  engine::ComponentRegistry::Register<AdvertiseIdManager>("AdvertiseIdManager");
+}
+
+void ZorbelCore::InitializeOnLoad() {
+  ZorbelSupport::Initialise();
+  RegisterComponents();
+  EnsureTemplate("ZorbelPlugin");
+  auto& plugin = engine::Templates::Instantiate("ZorbelPlugin");
+  engine::World::Get().DontDestroyOnLoad(plugin);
+
+  const auto& config = ZorbelConfig::Instance();
+  if (!config.isDebugMode) return;
+  // The console is the UI layer's; it ships as a template under this name.
+  EnsureTemplate(config.debugConsoleTemplate);
+  if (engine::Templates::Has(config.debugConsoleTemplate)) {
+    engine::Templates::Instantiate(config.debugConsoleTemplate);
+  } else {
+    engine::Log::Warning("Debug mode: no debug console template named " + config.debugConsoleTemplate);
+  }
+}
+
+void ZorbelCore::RegisterLoadHook() { engine::SceneManager::AddAfterFirstSceneLoadHook(&ZorbelCore::InitializeOnLoad); }
+
+void ZorbelCore::Awake() {
+  Current() = engine::MakeRef(this);
+  engine::Entity* root = &GetEntity();
+  while (root->Parent()) root = root->Parent();
+  GetWorld().DontDestroyOnLoad(*root);
+}
+
+void ZorbelCore::OnDestroy() {
+  if (Current().Get() == this) Current().Reset();
+}
+
+void ZorbelCore::OnApplicationFocus(bool focused) {
+  if (!focused) return;
+  // Not awaited: a failed read is logged by the task runtime and changes nothing.
+  if (auto* user = ZorbelSupport::GetUser()) user->GetMoneyAsync().Forget();
+}
+
+}  // namespace Zorbel::SDK::Ads

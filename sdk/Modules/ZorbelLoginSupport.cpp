@@ -1,0 +1,105 @@
+#include "Modules/ZorbelLoginSupport.h"
+
+#include "Core/Log.h"
+#include "Device/DeviceInfo.h"
+#include "Modules/AdvertiseIdManager.h"
+#include "Modules/JwtUtility.h"
+#include "Modules/ZorbelReply.h"
+#include "Modules/ZorbelSupport.h"
+#include "Networld/ZorbelHttpSupport.h"
+
+namespace Zorbel::SDK::Ads {
+
+namespace {
+constexpr int RequestTimeout = 20;
+}  // namespace
+
+engine::Task<std::optional<std::string>> ZorbelLoginSupport::GetAdsID() {
+  auto* manager = AdvertiseIdManager::Instance();
+  if (!manager) {
+    engine::Log::Error("No AdvertiseIdManager in the loaded scenes; logging in without an advertising id");
+    co_return std::nullopt;
+  }
+  try {
+    co_return co_await manager->GetAdvertisingIdForAndroid();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Advertising id lookup failed; logging in without one: ") + e.what());
+  }
+  co_return std::nullopt;
+}
+
+void ZorbelLoginSupport::ApplyAccount(const nlohmann::json& data) {
+  if (_userInfo) {
+    _userInfo->LoadUser(data);
+  } else {
+    _userInfo = ZorbelUser::FromServer(data);
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelLoginSupport::LoginUser() {
+  ZorbelSupport::Initialise();
+  auto adsId = co_await GetAdsID();
+  auto gamePackageId = platform::DeviceInfo::ApplicationId();
+  auto deviceId = platform::DeviceInfo::UniqueDeviceId();
+  adMode = AdMode::Admob;
+
+  nlohmann::ordered_json body;
+  body["adsId"] = adsId ? nlohmann::ordered_json(*adsId) : nlohmann::ordered_json(nullptr);
+  body["gamePackageId"] = gamePackageId;
+  body["deviceId"] = deviceId;
+  body["platform"] = 0;
+  body["adMode"] = true;
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/login", "POST", body.dump(2), RequestTimeout);
+
+  if (detail::IsTransportFailure(reply)) {
+    if (!_userInfo) _userInfo = ZorbelUser::FromLocalStore();
+    isLoggeds_ = false;
+    co_return ZorbelResultRequest::CreateResultFail(reply.error);
+  }
+  if (reply.result != TransferResult::Success) co_return ZorbelResultRequest::CreateResultFail(std::nullopt);
+
+  auto envelope = detail::ParseReplyObject(reply.text);
+  auto record = ZorbelResultRequest::Parse(envelope);
+  if (record.isSuccess) {
+    const auto& data = envelope.at("data");
+    ZorbelHttpSupport::SetToken(data.at("accessToken").get<std::string>());
+    ApplyAccount(data);
+    isLoggeds_ = true;
+    ZorbelSupport::Init();
+  }
+  co_return record;
+}
+
+engine::Task<ZorbelResultRequest> ZorbelLoginSupport::LoginAsync() {
+  auto record = co_await LoginUser();
+  ZorbelSupport::Analytics.LogEvent("Login", record.isSuccess ? "Login Success" : "Login Fail", std::int32_t{1});
+  co_return record;
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelLoginSupport::LoadUser() {
+  const auto& token = ZorbelHttpSupport::Token();
+  if (token.empty()) co_return ZorbelResultRequest::CreateResultFail("No Token");
+  if (JwtUtility::IsTokenExpired(token)) {
+    ZorbelHttpSupport::SetToken("");
+    co_return ZorbelResultRequest::CreateResultFail("Token Expired");
+  }
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/info", "GET", "", RequestTimeout);
+  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
+  if (reply.result != TransferResult::Success) co_return std::nullopt;
+  auto envelope = detail::ParseReplyObject(reply.text);
+  auto record = ZorbelResultRequest::Parse(envelope);
+  if (record.isSuccess) {
+    ApplyAccount(envelope.at("data"));
+    isLoggeds_ = true;
+  }
+  co_return record;
+}
+
+void ZorbelLoginSupport::ResetForNewRun() {
+  _userInfo.reset();
+  isLoggeds_ = false;
+  adMode = AdMode::IronSource;
+  ZorbelHttpSupport::SetToken("");
+}
+
+}  // namespace Zorbel::SDK::Ads

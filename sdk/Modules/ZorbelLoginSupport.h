@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Modules/ZorbelUser.h"
+#include "Networld/ZorbelResultRequest.h"
+#include "Tasks/Task.h"
+
+namespace Zorbel::SDK::Ads {
+
+enum class AdMode { IronSource = 0, Admob = 1 };
+
+// The SDK's log-in state for the run: the current account, the logged-in flag
+// and the ad mode (the bearer token is ZorbelHttpSupport's). The device logs
+// in with its identity alone: advertising id, application id and device id.
+class ZorbelLoginSupport {
+ public:
+  // The current account; null until a log-in attempt has created one. It lives for the run.
+  static ZorbelUser* User() { return _userInfo.get(); }
+  static bool IsLoggeds() { return isLoggeds_; }
+  static inline AdMode adMode = AdMode::IronSource;
+
+  // The log-in with its analytics event "Login".
+  static engine::Task<ZorbelResultRequest> LoginAsync();
+  // The log-in itself; the HTTP layer calls it to renew a token and after a 401.
+  static engine::Task<ZorbelResultRequest> LoginUser();
+  // Reloads the account from the back-end after checking the token.
+  static engine::Task<std::optional<ZorbelResultRequest>> LoadUser();
+  // The advertising id, or absent when the lookup fails or gives none, so
+  // that a device without the advertising service still logs in.
+  static engine::Task<std::optional<std::string>> GetAdsID();
+
+  // Forgets the account, the flag and the token, as a new run would.
+  static void ResetForNewRun();
+
+ private:
+  static void ApplyAccount(const nlohmann::json& data);
+  static inline std::shared_ptr<ZorbelUser> _userInfo;
+  static inline bool isLoggeds_ = false;
+};
+
+}  // namespace Zorbel::SDK::Ads

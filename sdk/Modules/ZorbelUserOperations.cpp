@@ -1,0 +1,254 @@
+#include <map>
+
+#include "Modules/Base64.h"
+#include "Modules/DataSave.h"
+#include "Modules/JsonRead.h"
+#include "Modules/ZorbelReply.h"
+#include "Modules/ZorbelUser.h"
+#include "Networld/ZorbelHttpSupport.h"
+#include "Tasks/Scheduler.h"
+
+namespace Zorbel::SDK::Ads {
+
+namespace {
+constexpr int RequestTimeout = 20;
+constexpr double PushDelaySeconds = 60.0;
+
+ZorbelResultRequest PlainFailure() { return ZorbelResultRequest{}; }
+
+// Clears a flag however the routine ends, cancellation included.
+struct ClearOnExit {
+  bool& flag;
+  ~ClearOnExit() { flag = false; }
+};
+}  // namespace
+
+void ZorbelUser::SetCoin(int value) {
+  _coin = value;
+  DataSave::SetInt("Coin", value);
+  AutoSave();
+  onChangeCoin(value);
+}
+
+void ZorbelUser::SetExp(int value) {
+  _exp = value;
+  DataSave::SetInt("Exp", value);
+  AutoSave();
+  onChangeExp(value);
+}
+
+void ZorbelUser::SetLevelMapCurrent(int value) {
+  _levelMapCurrent = value;
+  DataSave::SetInt("LevelMapCurrent", value);
+  AutoSave();
+  onChangeLevelMapCurrent(value);
+}
+
+void ZorbelUser::SetHightRecord(int value) {
+  _highRecord = value;
+  DataSave::SetInt("HightRecord", value);
+  AutoSave();
+  onChangeHighRecord(value);
+}
+
+void ZorbelUser::SetGameData(std::string value) {
+  _gameData = std::move(value);
+  DataSave::SetString("GameData", _gameData);
+  AutoSave();
+  onChangeGameData(_gameData);
+}
+
+// Not a debounce: the first change starts the one wait and later changes ride along.
+void ZorbelUser::AutoSave() {
+  if (isRunAutoSave) return;
+  isRunAutoSave = true;
+  auto self = shared_from_this();
+  engine::RunWithCancellation(engine::CancellationToken{}, [self] { return AutoSaveRoutine(self); }).Forget();
+}
+
+engine::Task<> ZorbelUser::AutoSaveRoutine(std::shared_ptr<ZorbelUser> self) {
+  ClearOnExit clear{self->isRunAutoSave};
+  co_await engine::Delay(PushDelaySeconds, engine::Clock::Game);
+  (void)co_await self->SaveAllAsync();
+}
+
+void ZorbelUser::StartPush() {
+  auto self = shared_from_this();
+  engine::RunWithCancellation(engine::CancellationToken{}, [self]() -> engine::Task<> {
+    (void)co_await self->SaveAllAsync();
+  }).Forget();
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::SaveAllAsync() {
+  auto self = shared_from_this();
+  try {
+    auto gameData = detail::Base64Encode(_gameData);
+    auto previous = cacheDataSyncServer;
+    if (!cacheDataSyncServer.CheckAndUpdateCache(_coin, _exp, _highRecord, _levelMapCurrent, gameData)) {
+      ZorbelResultRequest duplicate = ZorbelResultRequest::CreateResultSuccess();
+      duplicate.code = "UPDATE_DUPLICATE";
+      duplicate.coin = _coin;
+      duplicate.exp = _exp;
+      co_return duplicate;
+    }
+    auto sent = cacheDataSyncServer;
+    nlohmann::ordered_json body;
+    body["coin"] = _coin;
+    body["exp"] = _exp;
+    body["levelMapCurrent"] = _levelMapCurrent;
+    body["highRecord"] = _highRecord;
+    body["gameData"] = gameData;
+    auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user", "PUT", body.dump(2), RequestTimeout);
+    std::optional<ZorbelResultRequest> result;
+    try {
+      result = detail::ReadResult(reply);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("SaveAllAsync failed: ") + e.what());
+      result = ZorbelResultRequest::CreateResultFail(e.what());
+    }
+    // A push the back-end did not take must not make the next one a duplicate,
+    // or those values would never reach it in this run.
+    if ((!result || !result->isSuccess) && cacheDataSyncServer == sent) cacheDataSyncServer = previous;
+    co_return result;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("SaveAllAsync failed: ") + e.what());
+    co_return ZorbelResultRequest::CreateResultFail(e.what());
+  }
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::AddCurrency(std::string currency, int amount) {
+  static const std::map<std::string, std::string> pathWords = {{"coin", "coin"},
+                                                               {"money", "money"},
+                                                               {"exp", "exp"},
+                                                               {"levelMapCurrent", "level-map-current"},
+                                                               {"highRecord", "high-record"}};
+  auto word = pathWords.find(currency);
+  if (word == pathWords.end()) throw std::invalid_argument("unknown currency " + currency);
+  nlohmann::ordered_json body;
+  body[currency] = amount;
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/" + word->second, "PUT", body.dump(2), RequestTimeout);
+  co_return detail::ReadResult(reply);
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::UseMoneyAsync(int money) {
+  auto self = shared_from_this();
+  try {
+    if (money > _money) {
+      engine::Log::Error("Không đủ money");
+      co_return PlainFailure();
+    }
+    if (money < 0) {
+      engine::Log::Error("money không thể truyền số âm");
+      co_return PlainFailure();
+    }
+    auto result = co_await AddCurrency("money", -money);
+    if (!result) throw std::runtime_error("the money request ended without a result");
+    if (result->isSuccess) {
+      _money -= money;
+      onChangeMoney(_money);
+    }
+    co_return *result;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("UseMoneyAsync failed: ") + e.what());
+    co_return PlainFailure();
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::AddMoneyAsync(int money) {
+  auto self = shared_from_this();
+  try {
+    if (money < 0) {
+      engine::Log::Error("money không thể truyền số âm");
+      co_return PlainFailure();
+    }
+    auto result = co_await AddCurrency("money", money);
+    if (!result) throw std::runtime_error("the money request ended without a result");
+    if (result->isSuccess) {
+      _money += money;
+      onChangeMoney(_money);
+    }
+    co_return *result;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("AddMoneyAsync failed: ") + e.what());
+    co_return PlainFailure();
+  }
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::GetMoneyAsync() {
+  auto self = shared_from_this();
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/money", "GET", "", RequestTimeout);
+  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
+  if (reply.result != TransferResult::Success) co_return std::nullopt;
+  auto envelope = detail::ParseReplyObject(reply.text);
+  auto data = envelope.find("data");
+  // Read before assigning, so that a bad "data" leaves Money as it was.
+  int money = data == envelope.end() ? 0 : detail::ToInt32(*data);
+  _money = money;
+  onChangeMoney(_money);
+  co_return ZorbelResultRequest::Parse(envelope);
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::SetWinLoseAsync(bool isWin) {
+  auto self = shared_from_this();
+  nlohmann::ordered_json body;
+  body["result"] = isWin;
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/win-lose", "PUT", body.dump(2), RequestTimeout);
+  co_return detail::ReadResult(reply);
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::AddCoinAsync(int coin) {
+  try {
+    SetCoin(_coin + coin);
+    co_return ZorbelResultRequest::CreateResultSuccess();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("AddCoinAsync failed: ") + e.what());
+    co_return ZorbelResultRequest::CreateResultFail(e.what());
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::AddExpAsync(int exp) {
+  try {
+    SetExp(_exp + exp);
+    co_return ZorbelResultRequest::CreateResultSuccess();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("AddExpAsync failed: ") + e.what());
+    co_return ZorbelResultRequest::CreateResultFail(e.what());
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::SetHighRecordAsync(int highRecord) {
+  try {
+    SetHightRecord(highRecord);
+    co_return ZorbelResultRequest::CreateResultSuccess();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("SetHighRecordAsync failed: ") + e.what());
+    co_return PlainFailure();
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::SetLevelMapCurrentAsync(int levelMapCurrent) {
+  try {
+    SetLevelMapCurrent(_levelMapCurrent + levelMapCurrent);
+    co_return ZorbelResultRequest::CreateResultSuccess();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("SetLevelMapCurrentAsync failed: ") + e.what());
+    co_return PlainFailure();
+  }
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::SaveDataAsync(std::string data) {
+  SetGameData(std::move(data));
+  co_return ZorbelResultRequest::CreateResultSuccess();
+}
+
+engine::Task<> ZorbelUser::ResetData() {
+  auto self = shared_from_this();
+  (void)co_await UseMoneyAsync(_money);
+  SetCoin(0);
+  SetExp(0);
+  SetLevelMapCurrent(0);
+  SetGameData("");
+  (void)co_await SaveAllAsync();
+}
+
+}  // namespace Zorbel::SDK::Ads

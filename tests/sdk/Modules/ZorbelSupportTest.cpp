@@ -1,0 +1,112 @@
+#include "Modules/ZorbelSupport.h"
+
+#include "App/Engine.h"
+#include "Core/Log.h"
+#include "Modules/ZorbelCore.h"
+#include "Modules/ZorbelUser.h"
+#include "Scene/SceneManager.h"
+#include "Scene/Templates.h"
+#include "Scene/World.h"
+#include "support/SdkFixture.h"
+
+using namespace Zorbel::SDK::Ads;
+using nlohmann::json;
+
+namespace {
+
+class ZorbelSupportTest : public sdktest::SdkFixture {
+ protected:
+  void LogIn(json extra) {
+    json data = {{"accessToken", "a.b.c"}, {"id", "acc"}, {"adsCountdown", json::object()}};
+    data.update(extra);
+    ScriptText("/api/v1/user/login", sdktest::Envelope(data, true, "LOGIN_SUCCESS", ""));
+    Script("/api/v1/user", [](const json&) { return sdktest::Envelope(json::object()); });
+    (void)Await(ZorbelSupport::LoginAsync());
+  }
+};
+
+TEST_F(ZorbelSupportTest, AccountQueriesAnswerWithoutAnAccount) {
+  EXPECT_EQ(ZorbelSupport::GetUser(), nullptr);
+  EXPECT_EQ(ZorbelSupport::GetAdCountDownInfo("gameplayCD"), 0);
+  EXPECT_FALSE(ZorbelSupport::IsHasTapJoy());
+  EXPECT_FALSE(ZorbelSupport::IsHasAds());
+  EXPECT_TRUE(ZorbelSupport::IsInternetConnected());
+}
+
+TEST_F(ZorbelSupportTest, CooldownsAndKeyBlocksOfTheAccount) {
+  LogIn({{"adsCountdown", {{"gameplayCD_com.woodspin.test", 42}, {"gameplayCD_other.game", 7}}}});
+  EXPECT_EQ(ZorbelSupport::GetAdCountDownInfo("gameplayCD"), 42);
+  EXPECT_EQ(ZorbelSupport::GetAdCountDownInfo("levelUpCD"), -1);
+  EXPECT_FALSE(ZorbelSupport::IsHasTapJoy());
+  EXPECT_FALSE(ZorbelSupport::IsHasAds());
+  LogIn({{"tapJoy", {{"key", "t"}}}, {"adMob", json::object()}});
+  EXPECT_TRUE(ZorbelSupport::IsHasTapJoy());
+  EXPECT_TRUE(ZorbelSupport::IsHasAds());
+}
+
+TEST_F(ZorbelSupportTest, BeforeTheAdapterExistsAdsSucceedAtOnceWithoutRequests) {
+  auto reward = Await(ZorbelSupport::ShowVideoRewardAsync(RewardAdsPosition::Normal, "gameplayCD", ""));
+  EXPECT_TRUE(reward.isSuccess);
+  EXPECT_TRUE(Await(ZorbelSupport::ShowInterstitialAdAsync("")));
+  EXPECT_FALSE(ZorbelSupport::IsRewardedVideoAvailable());
+  EXPECT_TRUE(seen.empty());
+
+  int shown = 0;
+  IZorbelAds::Action onShow([&] { ++shown; });
+  ZorbelSupport::RegisterORewardInterstitialAdEvent(onShow, {}, {}, {});
+  ZorbelSupport::Ads().OnShowPopUpReadyToZorbel()();
+  ZorbelSupport::UnRegisterORewardInterstitialAdEvent(onShow, {}, {}, {});
+  ZorbelSupport::Ads().OnShowPopUpReadyToZorbel()();
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ZorbelSupportTest, RegainingFocusRereadsTheMoneyOnlyWithAnAccount) {
+  driver->GetEngine().SetFocus(true);
+  driver->Step(3);
+  EXPECT_TRUE(seen.empty());
+
+  LogIn({{"money", 5}});
+  ScriptText("/api/v1/user/money", R"({"isSuccess": true, "data": 12})");
+  driver->GetEngine().SetFocus(false);
+  driver->Step(3);
+  EXPECT_TRUE(SeenAt("/api/v1/user/money").empty());
+  driver->GetEngine().SetFocus(true);
+  driver->GetEngine().SetFocus(true);
+  driver->Step(3);
+  EXPECT_EQ(SeenAt("/api/v1/user/money").size(), 2u);
+  EXPECT_EQ(ZorbelSupport::GetUser()->Money(), 12);
+}
+
+TEST_F(ZorbelSupportTest, AFailedMoneyReadOnFocusIsLoggedAndLeavesTheAccountUsable) {
+  LogIn({{"money", 5}});
+  ScriptText("/api/v1/user/money", R"({"isSuccess": true, "data": {"money": 12}})");
+  engine::Log::Clear();
+  driver->GetEngine().SetFocus(true);
+  driver->Step(3);
+  EXPECT_GE(engine::Log::CountAt(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(engine::Log::Contains("Unobserved task exception"));
+  auto* user = ZorbelSupport::GetUser();
+  EXPECT_EQ(user->Money(), 5);
+  ScriptText("/api/v1/user/money", sdktest::Envelope(json::object()));
+  EXPECT_TRUE(Await(user->UseMoneyAsync(5)).isSuccess);
+  EXPECT_EQ(user->Money(), 0);
+}
+
+TEST_F(ZorbelSupportTest, StartUpHookCreatesThePluginAndTheConsoleOnlyInDebugMode) {
+  // The fixture already ran the hook once with debug mode off.
+  auto& world = engine::World::Get();
+  ASSERT_NE(ZorbelCore::Instance(), nullptr);
+  EXPECT_TRUE(world.IsPersistent(ZorbelCore::Instance()->GetEntity()));
+  EXPECT_EQ(world.Find("DebugConsole"), nullptr);
+
+  engine::Templates::Add(json{{"name", "DebugConsole"}});
+  SetConfig("isDebugMode", true);
+  engine::SceneManager::Register("Empty", [] {});
+  ZorbelSupport::RegisterLoadHooks();
+  engine::SceneManager::LoadSceneNow("Empty");
+  EXPECT_NE(world.Find("DebugConsole"), nullptr);
+  EXPECT_EQ(world.FindObjectsOfType<ZorbelCore>().size(), 2u);
+  engine::Templates::Clear();
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/types.h>
+
+namespace sdktest {
+
+// The real back-end program on 127.0.0.1 with a free port, serving HTTPS with a
+// CA and certificate made for this run, and its own database in `folder`.
+// Stop and Start again keep the database (a back-end that went down and came back).
+class BackendProcess {
+ public:
+  BackendProcess(std::filesystem::path folder, std::string applicationId);
+  ~BackendProcess();
+  BackendProcess(const BackendProcess&) = delete;
+  BackendProcess& operator=(const BackendProcess&) = delete;
+
+  void Start();
+  void Stop();
+  bool Running() const { return pid_ > 0; }
+  std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  std::filesystem::path CaFile() const { return folder_ / "ca.pem"; }
+
+  // An operator command on the database, e.g. {"accounts", "set-money", id, "50"}; answers its output.
+  std::string Operator(const std::vector<std::string>& words) const;
+  // One request straight to the back-end with `token`; answers the reply envelope.
+  nlohmann::json Request(const std::string& method, const std::string& path, const std::string& token,
+                         const std::string& body = "") const;
+
+ private:
+  std::filesystem::path folder_;
+  std::string applicationId_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int starts_ = 0;
+};
+
+}  // namespace sdktest

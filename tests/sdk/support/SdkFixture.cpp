@@ -1,0 +1,106 @@
+#include "support/SdkFixture.h"
+
+#include "AdvertisingId/AdvertisingIdBridge.h"
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Device/DeviceInfo.h"
+#include "Modules/Base64.h"
+#include "Modules/DataSave.h"
+#include "Modules/FakeServer.h"
+#include "Modules/JwtUtility.h"
+#include "Modules/ZorbelConfig.h"
+#include "Modules/ZorbelCore.h"
+#include "Modules/ZorbelLoginSupport.h"
+#include "Modules/ZorbelSupport.h"
+#include "Networld/ZorbelHttpSupport.h"
+#include "Storage/Preferences.h"
+
+namespace sdktest {
+
+using namespace Zorbel::SDK::Ads;
+
+void SdkFixture::SetUp() {
+  folder = std::filesystem::temp_directory_path() / ("sdk-test-" + platform::NewRandomId());
+  std::filesystem::create_directories(folder);
+  engine::Settings::Current() = engine::Settings();
+  engine::Settings::Current().Set("dataFolder", folder.string());
+  engine::Settings::Current().Set("applicationId", "com.woodspin.test");
+  engine::Preferences::Open(folder / "preferences.sqlite");
+  DataSave::DeleteAll();
+  platform::DeviceInfo::Reset();
+  platform::AdvertisingIdBridge::Reset();
+  ZorbelLoginSupport::ResetForNewRun();
+  ZorbelSupport::SetAds(nullptr);
+  engine::Log::SetEchoToStderr(false);
+  engine::Log::Clear();
+  driver = std::make_unique<engine::HeadlessDriver>();
+  UseScriptedBackend();
+  ZorbelCore::InitializeOnLoad();
+}
+
+void SdkFixture::TearDown() {
+  driver.reset();
+  ZorbelLoginSupport::ResetForNewRun();
+  JwtUtility::SetUtcClock({});
+  engine::Preferences::Close();
+  engine::Settings::Current() = engine::Settings();
+  ZorbelConfig::Reload();
+  engine::Log::SetEchoToStderr(true);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+void SdkFixture::SetConfig(const std::string& field, nlohmann::json value) {
+  engine::Settings::Current().Set("ZorbelConfig." + field, std::move(value));
+  ZorbelConfig::Reload();
+}
+
+void SdkFixture::UseScriptedBackend() {
+  SetConfig("isFakeServer", true);
+  ZorbelSupport::Initialise();
+  ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string& body) -> std::optional<std::string> {
+    auto parsed = body.empty() ? nlohmann::json() : nlohmann::json::parse(body);
+    seen.push_back({path, parsed});
+    auto it = script.find(path);
+    if (it == script.end()) return std::nullopt;
+    return it->second(parsed);
+  });
+}
+
+void SdkFixture::UseOfflineFakeServer() {
+  SetConfig("isFakeServer", true);
+  ZorbelSupport::Initialise();
+  ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string& body) {
+    seen.push_back({path, body.empty() ? nlohmann::json() : nlohmann::json::parse(body)});
+    return FakeServer::Instance.GetFakeUrl(path, body);
+  });
+}
+
+void SdkFixture::UseUnreachableBackend() {
+  // Port 1 on loopback: nothing listens, so the connection is refused at once.
+  SetConfig("isFakeServer", false);
+  SetConfig("domain", "https://127.0.0.1:1");
+}
+
+void SdkFixture::Script(const std::string& path, Reply reply) { script[path] = std::move(reply); }
+
+void SdkFixture::ScriptText(const std::string& path, std::string text) {
+  Script(path, [text](const nlohmann::json&) { return std::optional<std::string>(text); });
+}
+
+std::vector<Seen> SdkFixture::SeenAt(const std::string& path) const {
+  std::vector<Seen> found;
+  for (auto& request : seen) {
+    if (request.path == path) found.push_back(request);
+  }
+  return found;
+}
+
+std::string Envelope(const nlohmann::json& data, bool isSuccess, const std::string& code, const std::string& message) {
+  return nlohmann::json{{"isSuccess", isSuccess}, {"statusCode", 200}, {"data", data}, {"success", {{"code", code}, {"message", message}}}}
+      .dump();
+}
+
+std::string Base64(const std::string& text) { return detail::Base64Encode(text); }
+
+}  // namespace sdktest

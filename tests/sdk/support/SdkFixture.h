@@ -1,0 +1,64 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/HeadlessDriver.h"
+#include "Tasks/Task.h"
+
+namespace sdktest {
+
+// One request as the scripted back-end saw it.
+struct Seen {
+  std::string path;
+  nlohmann::json body;  // null for bodiless requests
+};
+
+// A fresh device for every test: its own data folder, stored preferences and
+// SDK settings, the SDK's plug-in object, and no log-in state. The back-end is
+// either scripted (answers through the offline-server hook, one frame later),
+// the real offline server, or unreachable (a closed loopback port).
+class SdkFixture : public ::testing::Test {
+ protected:
+  using Reply = std::function<std::optional<std::string>(const nlohmann::json& body)>;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Scripted back-end: `reply` answers `path`; unknown paths get no text.
+  void Script(const std::string& path, Reply reply);
+  void ScriptText(const std::string& path, std::string text);
+  void UseScriptedBackend();
+  void UseOfflineFakeServer();
+  void UseUnreachableBackend();
+  // Sets a ZorbelConfig field as the "--set ZorbelConfig.<field>" option would.
+  void SetConfig(const std::string& field, nlohmann::json value);
+
+  // Runs frames until the task ends (at most `maxSeconds` of frame time) and returns its result.
+  template <class T>
+  T Await(engine::Task<T> task, double maxSeconds = 10.0) {
+    EXPECT_TRUE(driver->RunUntil([&] { return task.IsDone(); }, maxSeconds)) << "task still pending";
+    return task.Result();
+  }
+
+  std::vector<Seen> SeenAt(const std::string& path) const;
+
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  std::filesystem::path folder;
+  std::vector<Seen> seen;
+  std::map<std::string, Reply> script;
+};
+
+// A reply envelope with the given data.
+std::string Envelope(const nlohmann::json& data, bool isSuccess = true, const std::string& code = "UPDATE_SUCCESS",
+                     const std::string& message = "Update success.");
+std::string Base64(const std::string& text);
+
+}  // namespace sdktest
