@@ -10,6 +10,7 @@
 #include "Scene/SceneManager.h"
 #include "Scene/Templates.h"
 #include "Scene/World.h"
+#include "UI/UiComponents.h"
 
 namespace Zorbel::SDK::Ads {
 
@@ -19,10 +20,9 @@ engine::Ref<ZorbelCore>& Current() {
   return instance;
 }
 
-// Templates ship as data under data/sdk/templates; loaded on first need.
-void EnsureTemplate(const std::string& name) {
+// Templates ship as data (the SDK's own, the engine's UI); loaded on first need.
+void EnsureTemplate(const std::string& name, const std::filesystem::path& folder) {
   if (engine::Templates::Has(name)) return;
-  auto folder = engine::GameDataFolder() / "sdk" / "templates";
   if (std::filesystem::is_directory(folder)) engine::Templates::LoadFolder(folder);
 }
 }  // namespace
@@ -38,14 +38,15 @@ void ZorbelCore::RegisterComponents() {
 void ZorbelCore::InitializeOnLoad() {
   ZorbelSupport::Initialise();
   RegisterComponents();
-  EnsureTemplate("ZorbelPlugin");
+  EnsureTemplate("ZorbelPlugin", engine::GameDataFolder() / "sdk" / "templates");
   auto& plugin = engine::Templates::Instantiate("ZorbelPlugin");
   engine::World::Get().DontDestroyOnLoad(plugin);
 
   const auto& config = ZorbelConfig::Instance();
   if (!config.isDebugMode) return;
-  // The console is the UI layer's; it ships as a template under this name.
-  EnsureTemplate(config.debugConsoleTemplate);
+  // The console is the engine's UI; it ships as a template under this name.
+  engine::RegisterUiComponents();
+  EnsureTemplate(config.debugConsoleTemplate, engine::GameDataFolder() / "engine" / "ui");
   if (engine::Templates::Has(config.debugConsoleTemplate)) {
     engine::Templates::Instantiate(config.debugConsoleTemplate);
   } else {

@@ -7,6 +7,7 @@
 #include "Scene/SceneManager.h"
 #include "Scene/Templates.h"
 #include "Scene/World.h"
+#include "UI/DebugConsole.h"
 #include "support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
@@ -97,16 +98,14 @@ TEST_F(ZorbelSupportTest, StartUpHookCreatesThePluginAndTheConsoleOnlyInDebugMod
   auto& world = engine::World::Get();
   ASSERT_NE(ZorbelCore::Instance(), nullptr);
   EXPECT_TRUE(world.IsPersistent(ZorbelCore::Instance()->GetEntity()));
-  EXPECT_EQ(world.Find("DebugConsole"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<engine::DebugConsole>(), nullptr);
 
-  engine::Templates::Add(json{{"name", "DebugConsole"}});
   SetConfig("isDebugMode", true);
   engine::SceneManager::Register("Empty", [] {});
   ZorbelSupport::RegisterLoadHooks();
   engine::SceneManager::LoadSceneNow("Empty");
-  EXPECT_NE(world.Find("DebugConsole"), nullptr);
+  EXPECT_NE(world.FindObjectOfType<engine::DebugConsole>(), nullptr);
   EXPECT_EQ(world.FindObjectsOfType<ZorbelCore>().size(), 2u);
-  engine::Templates::Clear();
 }
 
 }  // namespace
