@@ -3,21 +3,33 @@
 
 namespace Zorbel::SDK::Ads {
 
-// The SDK's small encrypted key-value store: one map of texts loaded once per
-// run from the stored preference "_____DataSave", written back whole after
-// every change, AES-128-CBC with a fresh IV under the settings' dataSaveKey.
+// The SDK's small encrypted key-value store: one map of texts, loaded once per
+// run from the stored preference "_____DataSave" and written back whole,
+// enciphered, after every change. Main thread only.
 class DataSave {
  public:
-  // True when the loaded map holds at least one entry.
+  // True when the loaded map holds an entry; loads it first if needed.
   static bool IsFileExists();
+  // Whether the map holds `key`, for callers that tell an absent text from an empty one.
   static bool HasKey(const std::string& key);
-  // Throws std::invalid_argument when the entry is no decimal whole number.
+  // The entry as a decimal whole number; throws std::invalid_argument when it is not one.
   static int GetInt(const std::string& key, int defaultValue);
   static void SetInt(const std::string& key, int value);
   static std::string GetString(const std::string& key, const std::string& defaultValue);
   static void SetString(const std::string& key, const std::string& value);
   // Deletes the stored preference and empties a loaded map.
   static void DeleteAll();
+
+ private:
+  static void Load();
+  static void Save();
+  static std::string Encrypt(const std::string& plainText, const std::string& key);
+  static std::string Decrypt(const std::string& encryptedText, const std::string& key);
 };
+
+namespace detail {
+// Drops the loaded map, so that the next access reads the stored preference again as a new run would.
+void UnloadDataSave();
+}  // namespace detail
 
 }  // namespace Zorbel::SDK::Ads

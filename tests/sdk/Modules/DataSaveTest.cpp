@@ -1,0 +1,150 @@
+#include "Modules/DataSave.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Modules/Base64.h"
+#include "Modules/DataSaveCipher.h"
+#include "Modules/ZorbelConfig.h"
+#include "Storage/Preferences.h"
+#include "support/TestPki.h"
+
+namespace {
+
+using Zorbel::SDK::Ads::DataSave;
+namespace detail = Zorbel::SDK::Ads::detail;
+
+constexpr const char* Stored = "_____DataSave";
+
+class DataSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Settings::Current() = engine::Settings();
+    ZorbelConfig::Reload();
+    engine::Preferences::Open(file);
+    engine::Preferences::DeleteAll();
+    detail::UnloadDataSave();
+    engine::Log::Clear();
+  }
+  void TearDown() override {
+    detail::UnloadDataSave();
+    engine::Preferences::Close();
+  }
+  // What a new run of the program sees: only the stored file.
+  void FreshStart() {
+    engine::Preferences::Save();
+    engine::Preferences::Close();
+    engine::Preferences::Open(file);
+    detail::UnloadDataSave();
+  }
+  testsupport::TempFolder folder;
+  std::filesystem::path file = folder.Path() / "preferences.sqlite";
+};
+
+TEST_F(DataSaveTest, ValuesSurviveAFreshStart) {
+  EXPECT_FALSE(DataSave::IsFileExists());
+  EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
+  EXPECT_FALSE(engine::Preferences::HasKey(Stored));
+  DataSave::SetInt("Coin", 12);
+  DataSave::SetInt("Exp", -3);
+  DataSave::SetString("GameData", "level=2; ünïcode");
+  EXPECT_TRUE(engine::Preferences::HasKey(Stored));
+  FreshStart();
+  EXPECT_TRUE(DataSave::IsFileExists());
+  EXPECT_EQ(DataSave::GetInt("Coin", 0), 12);
+  EXPECT_EQ(DataSave::GetInt("Exp", 0), -3);
+  EXPECT_EQ(DataSave::GetString("GameData", ""), "level=2; ünïcode");
+  EXPECT_EQ(DataSave::GetString("Missing", "fallback"), "fallback");
+  EXPECT_FALSE(DataSave::HasKey("Missing"));
+  EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(DataSaveTest, StoredFormIsVectorThenAesCbcOfCompactJson) {
+  DataSave::SetInt("Coin", 12);
+  DataSave::SetString("GameData", "abc");
+  const auto stored = engine::Preferences::GetString(Stored);
+  auto bytes = detail::Base64Decode(stored);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 16u + 32u);
+  const auto& key = ZorbelConfig::Instance().dataSaveKey;
+  EXPECT_EQ(detail::DataSaveDecrypt(stored, key), R"({"Coin":"12","GameData":"abc"})");
+}
+
+TEST_F(DataSaveTest, TwoSavesOfOneMapGiveTwoTextsThatBothLoad) {
+  DataSave::SetInt("Coin", 5);
+  const auto first = engine::Preferences::GetString(Stored);
+  DataSave::SetInt("Coin", 5);
+  const auto second = engine::Preferences::GetString(Stored);
+  EXPECT_NE(first, second);
+  for (const auto& text : {first, second}) {
+    engine::Preferences::SetString(Stored, text);
+    detail::UnloadDataSave();
+    EXPECT_EQ(DataSave::GetInt("Coin", 0), 5);
+  }
+}
+
+TEST_F(DataSaveTest, UnreadableStoreLogsOnceLoadsEmptyAndIsReplacedByTheNextSet) {
+  const std::string otherKey = "0123456789abcdef";
+  struct Case {
+    const char* name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"not Base64", "this is *not* Base64!"},
+      {"shorter than a vector", detail::Base64Encode("short")},
+      {"vector only", detail::Base64Encode(std::string(16, 'v'))},
+      {"partial block", detail::Base64Encode(std::string(16, 'v') + "abc")},
+      {"another key", detail::DataSaveEncrypt(R"({"Coin":"9"})", otherKey)},
+      {"not an object", detail::DataSaveEncrypt(R"(["Coin"])", ZorbelConfig::Instance().dataSaveKey)},
+      {"number value", detail::DataSaveEncrypt(R"({"Coin":9})", ZorbelConfig::Instance().dataSaveKey)},
+  };
+  for (const auto& c : cases) {
+    engine::Log::Clear();
+    engine::Preferences::SetString(Stored, c.stored);
+    detail::UnloadDataSave();
+    EXPECT_FALSE(DataSave::IsFileExists()) << c.name;
+    EXPECT_EQ(DataSave::GetInt("Coin", 7), 7) << c.name;
+    EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Error), 1u) << c.name;
+    EXPECT_EQ(engine::Preferences::GetString(Stored), c.stored) << c.name;
+    DataSave::SetInt("Exp", 1);
+    detail::UnloadDataSave();
+    EXPECT_EQ(DataSave::GetInt("Exp", 0), 1) << c.name;
+  }
+}
+
+TEST_F(DataSaveTest, LoadedMapOutlivesClearingThePreferencesBehindItsBack) {
+  DataSave::SetInt("Coin", 3);
+  engine::Preferences::DeleteAll();
+  DataSave::SetInt("Exp", 4);
+  FreshStart();
+  EXPECT_EQ(DataSave::GetInt("Coin", 0), 3);
+  EXPECT_EQ(DataSave::GetInt("Exp", 0), 4);
+}
+
+TEST_F(DataSaveTest, DeleteAllRemovesThePreferenceAndEmptiesTheMap) {
+  DataSave::SetInt("Coin", 3);
+  DataSave::DeleteAll();
+  EXPECT_FALSE(engine::Preferences::HasKey(Stored));
+  EXPECT_FALSE(DataSave::IsFileExists());
+  FreshStart();
+  DataSave::DeleteAll();
+  EXPECT_EQ(DataSave::GetInt("Coin", -1), -1);
+}
+
+TEST_F(DataSaveTest, NonNumericEntryFailsGetInt) {
+  DataSave::SetString("Coin", "12abc");
+  EXPECT_THROW(DataSave::GetInt("Coin", 0), std::invalid_argument);
+  DataSave::SetString("Coin", "99999999999");
+  EXPECT_THROW(DataSave::GetInt("Coin", 0), std::invalid_argument);
+}
+
+TEST_F(DataSaveTest, KeyOfTheWrongLengthFailsTheSetAndKeepsTheValue) {
+  engine::Settings::Current().Set("ZorbelConfig.dataSaveKey", "short");
+  ZorbelConfig::Reload();
+  EXPECT_THROW(DataSave::SetInt("Coin", 1), std::runtime_error);
+  EXPECT_EQ(DataSave::GetInt("Coin", 0), 1);
+  EXPECT_FALSE(engine::Preferences::HasKey(Stored));
+}
+
+}  // namespace
