@@ -19,6 +19,8 @@ void LoopbackServer::Start() {
   if (port_ <= 0) throw std::runtime_error("loopback server: cannot bind 127.0.0.1");
   // Bound and listening already, so clients may connect before the accept loop runs.
   thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // stop() is lost on a server whose accept loop has not begun, so begin it first.
+  while (!server_.is_running()) std::this_thread::yield();
 }
 
 void LoopbackServer::Hold() {
