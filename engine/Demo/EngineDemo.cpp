@@ -1,7 +1,10 @@
 // The engine's media demonstration: a window (or, with --headless, an
-// off-screen frame) with a turning wheel, sparks and text. It quits on the
-// window's close button, or after --frames N; --screenshot FILE saves the
-// last frame as a PNG.
+// off-screen frame) with a turning wheel, sparks, text and a button that
+// counts its clicks; a tap beside the button turns the wheel the other way.
+// It quits on the window's close button, or after --frames N; --screenshot
+// FILE saves the last frame as a PNG; --debug opens the debug console (F1
+// toggles it). Headless runs tap the button once, on frame 30.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "App/HeadlessDriver.h"
+#include "App/Input.h"
 #include "App/WindowDriver.h"
 #include "Core/Log.h"
 #include "Core/Settings.h"
@@ -19,7 +23,14 @@
 #include "Render/ParticleSystem.h"
 #include "Render/RenderSystem.h"
 #include "Render/SpriteRenderer.h"
+#include "Scene/Templates.h"
 #include "Scene/World.h"
+#include "UI/Button.h"
+#include "UI/Canvas.h"
+#include "UI/Label.h"
+#include "UI/RectTransform.h"
+#include "UI/UiImage.h"
+#include "UI/UiSystem.h"
 
 using namespace engine;
 
@@ -32,8 +43,16 @@ class Spinner : public Component {
   float degreesPerSecond = 90.f;
 
  protected:
-  void Update() override { GetTransform().Rotate(degreesPerSecond * Time::DeltaTime()); }
+  void Update() override {
+    // Taps on the UI are the UI's; any other tap turns the wheel around.
+    if (Input::GetMouseButtonDown() && !UI::IsPointerOverUI()) degreesPerSecond = -degreesPerSecond;
+    GetTransform().Rotate(degreesPerSecond * Time::DeltaTime());
+  }
 };
+
+int clicks = 0;
+// Where the button's centre is on the reference-sized screen.
+constexpr Vec2 ButtonCentre{540.f, 1920.f - 340.f};
 
 // A wooden disc with rings and a notch, so that its turning shows.
 Image MakeWheelImage(int size) {
@@ -100,13 +119,59 @@ void AddText(RenderSystem& render) {
   }});
 }
 
+RectTransform& UiElement(const std::string& name, Entity& parent, Vec2 anchor, Vec2 size, Vec2 position) {
+  auto& e = World::Get().CreateEntity(name, &parent);
+  auto& rect = e.AddComponent<RectTransform>();
+  rect.SetAnchors(anchor, anchor);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(position);
+  return rect;
+}
+
+void BuildUi(Engine& engine, bool debug) {
+  engine.AddSystem<UiSystem>();
+  auto& root = World::Get().CreateEntity("Canvas");
+  root.AddComponent<RectTransform>();
+  root.AddComponent<Canvas>();
+  root.AddComponent<CanvasRaycaster>();
+
+  auto& count = UiElement("Count", root, {0.5f, 0.f}, {900.f, 80.f}, {0.f, 520.f});
+  auto& countLabel = count.GetEntity().AddComponent<Label>();
+  countLabel.SetFontSize(48.f);
+  countLabel.SetAlignment(TextAlignment::MiddleCenter);
+  countLabel.SetText("tap the button");
+  countLabel.SetRaycastTarget(false);
+
+  auto& button = UiElement("Button", root, {0.5f, 0.f}, {560.f, 160.f}, {0.f, 340.f});
+  button.GetEntity().AddComponent<UiImage>().SetColor(Color::FromRgba8(214, 140, 60));
+  auto& caption = UiElement("Caption", button.GetEntity(), {0.5f, 0.5f}, {560.f, 160.f}, {});
+  auto& captionLabel = caption.GetEntity().AddComponent<Label>();
+  captionLabel.SetText("<b>Tap me</b>");
+  captionLabel.SetFontSize(64.f);
+  captionLabel.SetAlignment(TextAlignment::MiddleCenter);
+  captionLabel.SetRaycastTarget(false);
+  auto label = MakeRef(&countLabel);
+  button.GetEntity().AddComponent<Button>().AddClickListener([label] {
+    ++clicks;
+    if (label) {
+      label->SetText("clicked <color=#FFD27A>" + std::to_string(clicks) + "</color> time" + (clicks == 1 ? "" : "s"));
+    }
+  });
+
+  if (debug) {
+    Templates::LoadFolder(GameDataFolder() / "engine" / "ui");
+    Templates::Instantiate("DebugConsole");
+    Log::Info("debug console open; F1 toggles it");
+  }
+}
+
 void Report() {
   auto* wheel = World::Get().Find("Wheel");
   auto* sparks = World::Get().Find("Sparks");
-  std::printf("after %llu frames (%.2f s): wheel turned to %.1f degrees, %d sparks alive\n",
+  std::printf("after %llu frames (%.2f s): wheel turned to %.1f degrees, %d sparks alive, %d button clicks\n",
               static_cast<unsigned long long>(Time::FrameCount()), Time::TimeSinceStart(),
               wheel ? wheel->GetTransform().Rotation() : 0.f,
-              sparks ? sparks->GetComponent<ParticleSystem>()->ParticleCount() : 0);
+              sparks ? sparks->GetComponent<ParticleSystem>()->ParticleCount() : 0, clicks);
 }
 
 void Save(RenderSystem& render, const std::string& file) {
@@ -116,7 +181,8 @@ void Save(RenderSystem& render, const std::string& file) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: engine-demo [--headless] [--frames N] [--screenshot FILE.png] [--set key=value]\n");
+  std::fprintf(stderr,
+               "usage: engine-demo [--headless] [--frames N] [--screenshot FILE.png] [--debug] [--set key=value]\n");
   return 2;
 }
 
@@ -131,11 +197,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool headless = false;
+  bool debug = false;
   int frames = -1;
   std::string screenshot;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == "--headless") {
       headless = true;
+    } else if (rest[i] == "--debug") {
+      debug = true;
     } else if (rest[i] == "--frames" && i + 1 < rest.size()) {
       char* end = nullptr;
       frames = static_cast<int>(std::strtol(rest[++i].c_str(), &end, 10));
@@ -155,9 +224,13 @@ int main(int argc, char** argv) {
       auto& render = driver.GetEngine().AddSystem<RenderSystem>();
       BuildScene();
       AddText(render);
+      BuildUi(driver.GetEngine(), debug);
       std::printf("headless: %d frames of %.4f s into a %dx%d off-screen frame\n", frames, driver.FrameSeconds(),
                   render.Width(), render.Height());
-      driver.Step(frames);
+      int before = std::min(frames, 30);
+      driver.Step(before);
+      if (frames > before + 1) driver.Tap(ButtonCentre);
+      driver.Step(frames - before);
       Report();
       Save(render, screenshot);
       return 0;
@@ -165,6 +238,7 @@ int main(int argc, char** argv) {
     WindowDriver driver;
     BuildScene();
     AddText(driver.GetRenderSystem());
+    BuildUi(driver.GetEngine(), debug);
     std::printf("window open; close it to quit (Escape is the back key, F12 saves a screenshot)\n");
     if (frames >= 0) {
       for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);

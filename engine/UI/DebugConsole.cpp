@@ -53,6 +53,8 @@ void DebugConsole::Awake() {
     return;
   }
   Instance() = MakeRef(this);
+  // The log outlives scenes; so does its overlay.
+  World::Get().DontDestroyOnLoad(GetEntity());
 }
 
 void DebugConsole::OnEnable() {

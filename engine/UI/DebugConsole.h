@@ -14,8 +14,8 @@ class Label;
 // An overlay over everything that shows the newest lines of the debug log,
 // wrapped, newest at the bottom, warnings and errors in their colours. It
 // takes no taps but those of its small toggle button; Key::Console also
-// toggles it. The program creates it in debug mode. One console per run: a
-// second one removes itself.
+// toggles it. The program creates it in debug mode; it stays through scene
+// loads. One console per run: a second one removes itself.
 class DebugConsole : public Component {
  public:
   bool IsOpen() const { return open_; }

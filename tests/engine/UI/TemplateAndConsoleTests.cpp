@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/Settings.h"
 #include "Core/Time.h"
+#include "Scene/SceneManager.h"
 #include "Scene/Templates.h"
 #include "Tweens/TweenSystem.h"
 #include "Tweens/Tweens.h"
@@ -196,13 +197,17 @@ TEST_F(ConsoleTest, TheConsoleKeyTogglesItAndItTakesNoTapsButItsToggle) {
   EXPECT_EQ(console.VisibleLines().back(), "hello");
 }
 
-TEST_F(ConsoleTest, ASecondConsoleRemovesItself) {
+TEST_F(ConsoleTest, ASecondConsoleRemovesItselfAndTheFirstOutlivesSceneLoads) {
   auto& first = OpenConsole();
   auto second = Templates::Instantiate("DebugConsole").MakeRef();
   driver_->Step();
   EXPECT_FALSE(second);
   EXPECT_FALSE(first.IsDestroyed());
   EXPECT_EQ(World::Get().FindObjectsOfType<DebugConsole>().size(), 1u);
+  SceneManager::Register("Next", [] {});
+  SceneManager::LoadSceneNow("Next");
+  driver_->Step();
+  EXPECT_EQ(World::Get().FindObjectOfType<DebugConsole>(), &first);
 }
 
 }  // namespace
