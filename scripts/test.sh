@@ -26,4 +26,10 @@ echo "== tests: sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
 
+echo "== build: fuzz targets (clang, libFuzzer)"
+bash scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DWOODSPIN_FUZZ=ON -DWOODSPIN_BENCH=OFF
+echo "== fuzz: bounded runs"
+ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)" || status=1
+
 exit $status
