@@ -1,8 +1,7 @@
 #include "Render/detail/PainterBackend.h"
 
-#include <SDL_image.h>
-
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,12 +23,13 @@ const char* FontFile(FontFace face) {
   return "DejaVuSans.ttf";
 }
 
-SDL_Color ToSdl(Color c) {
-  Color8 q = Color8::From(c);
-  return {q.r, q.g, q.b, q.a};
-}
-
 int FontPixels(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+
+// A quad maps its texture affinely only when it is a parallelogram.
+bool IsParallelogram(const std::array<Vec2, 4>& c) {
+  Vec2 d = (c[0] + c[2]) - (c[1] + c[3]);
+  return std::abs(d.x) < 0.01f && std::abs(d.y) < 0.01f;
+}
 
 }  // namespace
 
@@ -41,21 +41,14 @@ SurfacePtr WrapImage(const Image& image) {
 }
 
 PainterBackend::PainterBackend(int width, int height, SDL_Window* window)
-    : width_(width), height_(height), window_(window) {
+    : raster_(width > 0 ? width : 1, height > 0 ? height : 1), window_(window) {
   if (width <= 0 || height <= 0) throw std::runtime_error("render size must be positive");
   if (window_) {
-    renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE));
+    renderer_.reset(SDL_CreateRenderer(window_, -1, 0));
     if (!renderer_) throw std::runtime_error(std::string("cannot create a window renderer: ") + SDL_GetError());
-    target_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    if (!target_) throw std::runtime_error(std::string("cannot create the frame texture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(target_.get(), SDL_BLENDMODE_NONE);
-  } else {
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface_) throw std::runtime_error(std::string("cannot create the off-screen surface: ") + SDL_GetError());
-    renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-    if (!renderer_) throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
+    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!frame_) throw std::runtime_error(std::string("cannot create the frame texture: ") + SDL_GetError());
   }
-  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
   if (TTF_Init() == 0) {
     ttfReady_ = true;
   } else {
@@ -67,162 +60,110 @@ PainterBackend::~PainterBackend() {
   texts_.clear();
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
-  textures_.clear();
-  target_.reset();
+  frame_.reset();
   renderer_.reset();
 }
 
 void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
-  ++frame_;
+  ++frameCount_;
   stats_ = stats;
   clips_.clear();
-  if (target_) SDL_SetRenderTarget(renderer_.get(), target_.get());
-  SDL_RenderSetClipRect(renderer_.get(), nullptr);
-  Color8 c = Color8::From(clear.WithAlpha(1.f));
-  SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_.get());
-
-  if (frame_ % 60 == 0) {
-    std::erase_if(texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > TextCacheFrames; });
+  ApplyClip();
+  raster_.Clear(Color8::From(clear.WithAlpha(1.f)));
+  if (frameCount_ % 60 == 0) {
+    std::erase_if(texts_, [this](const auto& e) { return frameCount_ - e.second.lastUsed > TextCacheFrames; });
     std::erase_if(textures_, [](const auto& e) { return e.second.image.expired(); });
   }
 }
 
 void PainterBackend::EndFrame() {
-  Flush();
-  SDL_RenderSetClipRect(renderer_.get(), nullptr);
   stats_ = nullptr;
-  if (!window_) {
-    SDL_RenderFlush(renderer_.get());
-    return;
-  }
-  SDL_SetRenderTarget(renderer_.get(), nullptr);
+  if (!window_) return;
+  SDL_UpdateTexture(frame_.get(), nullptr, raster_.Pixels(), Width() * 4);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
-  Rect fit = FitInside(float(width_), float(height_), float(outW), float(outH));
+  Rect fit = FitInside(float(Width()), float(Height()), float(outW), float(outH));
   SDL_FRect dst{fit.x, fit.y, fit.w, fit.h};
-  SDL_RenderCopyF(renderer_.get(), target_.get(), nullptr, &dst);
+  SDL_RenderCopyF(renderer_.get(), frame_.get(), nullptr, &dst);
   SDL_RenderPresent(renderer_.get());
 }
 
-Image PainterBackend::Capture() const {
-  Image image(width_, height_);
-  if (target_) SDL_SetRenderTarget(renderer_.get(), target_.get());
-  if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.Data(), image.Pitch()) != 0) {
-    Log::Error(std::string("cannot read the frame back: ") + SDL_GetError());
-  }
-  if (target_) SDL_SetRenderTarget(renderer_.get(), nullptr);
-  // The frame is opaque; read-back alpha depends on the back end.
-  auto* p = image.Data();
-  for (int i = 0; i < width_ * height_; ++i) p[i * 4 + 3] = 255;
-  return image;
-}
-
-SDL_Texture* PainterBackend::TextureFor(const Sprite& sprite) {
+const Texture* PainterBackend::TextureFor(const Sprite& sprite) {
   const Image* key = sprite.image.get();
   if (!key) return nullptr;
   auto it = textures_.find(key);
   if (it != textures_.end()) {
-    auto alive = it->second.image.lock();
-    if (alive.get() == key) return it->second.texture.get();
+    if (it->second.image.lock().get() == key) return &it->second.texture;
     textures_.erase(it);
   }
-  SurfacePtr surface = WrapImage(*sprite.image);
-  if (!surface) {
-    Log::Error("cannot wrap the image of sprite '" + sprite.name + "': " + SDL_GetError());
-    return nullptr;
-  }
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
-  if (!texture) {
-    Log::Error("cannot make a texture for sprite '" + sprite.name + "': " + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  SDL_Texture* raw = texture.get();
-  textures_[key] = TextureEntry{sprite.image, std::move(texture)};
-  return raw;
+  auto& entry = textures_[key];
+  entry.image = sprite.image;
+  entry.texture = Texture::FromImage(*sprite.image);
+  return &entry.texture;
 }
 
 void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip,
                              Rect uv) {
   if (color.a <= 0.f || CurrentClip().Empty()) return;
-  SDL_Texture* texture = nullptr;
-  float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+  const Texture* texture = nullptr;
+  Rect region{};
+  float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;
   if (sprite) {
     texture = TextureFor(*sprite);
     if (!texture) return;
-    float iw = float(sprite->image->Width()), ih = float(sprite->image->Height());
     const Rect& r = sprite->rect;
-    u0 = (r.x + uv.x * r.w) / iw;
-    u1 = (r.x + (uv.x + uv.w) * r.w) / iw;
-    v0 = (r.y + uv.y * r.h) / ih;
-    v1 = (r.y + (uv.y + uv.h) * r.h) / ih;
+    region = r;
+    u0 = r.x + uv.x * r.w;
+    u1 = r.x + (uv.x + uv.w) * r.w;
+    v0 = r.y + uv.y * r.h;
+    v1 = r.y + (uv.y + uv.h) * r.h;
+    if (FlipsX(flip)) std::swap(u0, u1);
+    if (FlipsY(flip)) std::swap(v0, v1);
   }
-  if (FlipsX(flip)) std::swap(u0, u1);
-  if (FlipsY(flip)) std::swap(v0, v1);
-  if (texture != batchTexture_) {
-    Flush();
-    batchTexture_ = texture;
+  const RasterVertex v[4] = {{corners[0].x, corners[0].y, u0, v0},
+                             {corners[1].x, corners[1].y, u1, v0},
+                             {corners[2].x, corners[2].y, u1, v1},
+                             {corners[3].x, corners[3].y, u0, v1}};
+  if (!texture || IsParallelogram(corners)) {
+    raster_.FillConvex(v, 4, texture, color, region);
+  } else {
+    const RasterVertex a[3] = {v[0], v[1], v[2]}, b[3] = {v[0], v[2], v[3]};
+    raster_.FillConvex(a, 3, texture, color, region);
+    raster_.FillConvex(b, 3, texture, color, region);
   }
-  SDL_Color c = ToSdl(color);
-  int base = static_cast<int>(vertices_.size());
-  const std::array<SDL_FPoint, 4> tex{SDL_FPoint{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{{corners[i].x, corners[i].y}, c, tex[i]});
-  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
   if (stats_) ++stats_->quads;
 }
 
 void PainterBackend::AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color) {
   if (color.a <= 0.f || CurrentClip().Empty() || vertices.size() < 3) return;
-  SDL_Texture* texture = nullptr;
-  Rect region{0.f, 0.f, 1.f, 1.f};  // the sprite's part of its image, normalised
+  const Texture* texture = nullptr;
+  Rect region{};
   if (sprite) {
     texture = TextureFor(*sprite);
     if (!texture) return;
-    float iw = float(sprite->image->Width()), ih = float(sprite->image->Height());
-    region = {sprite->rect.x / iw, sprite->rect.y / ih, sprite->rect.w / iw, sprite->rect.h / ih};
+    region = sprite->rect;
   }
-  if (texture != batchTexture_) {
-    Flush();
-    batchTexture_ = texture;
-  }
-  SDL_Color c = ToSdl(color);
-  int base = static_cast<int>(vertices_.size());
-  std::size_t count = vertices.size() - vertices.size() % 3;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& v = vertices[i];
-    SDL_FPoint tex{region.x + v.uv.x * region.w, region.y + v.uv.y * region.h};
-    vertices_.push_back(SDL_Vertex{{v.position.x, v.position.y}, c, tex});
-    indices_.push_back(base + static_cast<int>(i));
+  for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    RasterVertex tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto& pv = vertices[i + k];
+      tri[k] = {pv.position.x, pv.position.y, region.x + pv.uv.x * region.w, region.y + pv.uv.y * region.h};
+    }
+    raster_.FillConvex(tri, 3, texture, color, region);
   }
   if (stats_) ++stats_->quads;
 }
 
-void PainterBackend::Flush() {
-  if (vertices_.empty()) return;
-  SDL_RenderGeometry(renderer_.get(), batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
-  if (stats_) ++stats_->batches;
-  vertices_.clear();
-  indices_.clear();
-}
-
 void PainterBackend::ApplyClip() {
-  if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_.get(), nullptr);
-    return;
-  }
-  const Rect& r = clips_.back();
-  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-  int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
-  SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  SDL_RenderSetClipRect(renderer_.get(), &clip);
+  Rect r = CurrentClip();
+  raster_.SetClip(static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                  static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h)));
+  if (r.Empty()) raster_.SetClip(0, 0, 0, 0);
 }
 
 void PainterBackend::PushClip(Rect rect) {
-  Flush();
   clips_.push_back(CurrentClip().Intersect(rect));
   ApplyClip();
 }
@@ -232,7 +173,6 @@ void PainterBackend::PopClip() {
     ReportProgrammerError("PopClip without a matching PushClip");
     return;
   }
-  Flush();
   clips_.pop_back();
   ApplyClip();
 }
@@ -258,20 +198,23 @@ const PainterBackend::TextEntry* PainterBackend::TextFor(std::string_view utf8, 
     TTF_Font* font = FontFor(face, pixelSize);
     if (!font) return nullptr;
     std::string text(utf8);
-    SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!surface) {
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    SurfacePtr rgba(rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+    if (!rgba) {
       Log::Error(std::string("cannot render text: ") + TTF_GetError());
       return nullptr;
     }
-    TextEntry entry;
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    entry.width = surface->w;
-    entry.height = surface->h;
-    it = texts_.emplace(std::move(key), std::move(entry)).first;
+    Image image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba.get());
+    for (int y = 0; y < rgba->h; ++y) {
+      std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
+                  static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                  image.Pitch());
+    }
+    SDL_UnlockSurface(rgba.get());
+    it = texts_.emplace(std::move(key), TextEntry{Texture::FromImage(image), 0}).first;
   }
-  it->second.lastUsed = frame_;
+  it->second.lastUsed = frameCount_;
   return &it->second;
 }
 
@@ -293,20 +236,11 @@ void PainterBackend::DrawText(std::string_view utf8, Vec2 topLeft, const TextSty
   if (utf8.empty() || style.color.a <= 0.f || CurrentClip().Empty()) return;
   const TextEntry* text = TextFor(utf8, style.face, FontPixels(style.size));
   if (!text) return;
-  if (text->texture.get() != batchTexture_) {
-    Flush();
-    batchTexture_ = text->texture.get();
-  }
   // Whole pixels keep glyphs crisp.
   float x = std::round(topLeft.x), y = std::round(topLeft.y);
-  float w = float(text->width), h = float(text->height);
-  SDL_Color c = ToSdl(style.color);
-  int base = static_cast<int>(vertices_.size());
-  vertices_.push_back(SDL_Vertex{{x, y}, c, {0.f, 0.f}});
-  vertices_.push_back(SDL_Vertex{{x + w, y}, c, {1.f, 0.f}});
-  vertices_.push_back(SDL_Vertex{{x + w, y + h}, c, {1.f, 1.f}});
-  vertices_.push_back(SDL_Vertex{{x, y + h}, c, {0.f, 1.f}});
-  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  float w = float(text->texture.width), h = float(text->texture.height);
+  const RasterVertex v[4] = {{x, y, 0.f, 0.f}, {x + w, y, w, 0.f}, {x + w, y + h, w, h}, {x, y + h, 0.f, h}};
+  raster_.FillConvex(v, 4, &text->texture, style.color, Rect{0.f, 0.f, w, h});
   if (stats_) ++stats_->quads;
 }
 

@@ -23,8 +23,7 @@ struct ScreenPassDef {
 
 struct RenderStats {
   int renderers = 0;  // renderers drawn, screen passes included
-  int quads = 0;
-  int batches = 0;    // draw calls sent to the back end
+  int quads = 0;      // quads, triangle lists and text runs painted
 };
 
 struct RenderSystemDef {

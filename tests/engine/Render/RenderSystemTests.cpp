@@ -105,6 +105,37 @@ TEST_F(RenderTest, RotationAndScaleFollowTheTransformChain) {
   EXPECT_TRUE(Near(frame.At(CX + 15, CY), Black));
 }
 
+TEST_F(RenderTest, ShapesReachingPastTheFrameEdgesAreCut) {
+  SolidSprite("red", Red);
+  struct Case {
+    Vec2 position;
+    float rotation;
+    float scale;
+    int x, y;  // a pixel that must be red
+  };
+  const Case cases[] = {
+      {{-5.f, 8.f}, 0.f, 1.f, 1, 1},      // the top left corner
+      {{5.f, -8.f}, 45.f, 1.f, W - 2, H - 2},
+      {{0.f, 0.f}, 30.f, 40.f, W / 2, 1},  // far larger than the frame
+      {{-5.5f, 0.f}, 0.f, 1.f, 2, CY},
+  };
+  for (const auto& c : cases) {
+    auto& r = Place("red", c.position);
+    r.GetTransform().SetLocalRotation(c.rotation);
+    r.GetTransform().SetLocalScale({c.scale, c.scale});
+    EXPECT_TRUE(Near(Frame().At(c.x, c.y), Red));
+    World::Get().Destroy(r.GetEntity());
+  }
+  // Triangles of any shape: the lower left half of the frame.
+  render_->AddScreenPass({.draw = [](Painter& p) {
+    const PaintVertex tri[3] = {{{-10.f, -10.f}, {}}, {{-10.f, 170.f}, {}}, {{110.f, 170.f}, {}}};
+    p.DrawTriangles(nullptr, tri, Color::FromRgba8(0, 0, 255));
+  }});
+  Image frame = Frame();
+  EXPECT_TRUE(Near(frame.At(5, H - 5), Blue));
+  EXPECT_TRUE(Near(frame.At(W - 5, 5), Black));
+}
+
 TEST_F(RenderTest, MissingSpriteIsLoggedOnceAndDrawnMagenta) {
   Log::Clear();
   auto& r = Place("no-such-sprite");

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Render/Image.h"
+
+namespace engine::detail {
+
+// A texture for the rasterizer: pixels as 0xAARRGGBB words.
+struct Texture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool opaque = true;  // no texel with alpha below 255
+
+  static Texture FromImage(const Image& image);
+};
+
+// A polygon corner in frame pixels with its texture position in texels.
+struct RasterVertex {
+  float x = 0.f, y = 0.f;
+  float u = 0.f, v = 0.f;
+};
+
+// The software frame: opaque 0xAARRGGBB pixels, rows from the top. Polygons
+// are filled where pixel centres fall inside them, textures sampled at the
+// nearest texel (clamped to `region`), and blended by alpha after the tint.
+class Raster {
+ public:
+  Raster(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::uint32_t* Pixels() const { return pixels_.data(); }
+
+  void Clear(Color8 color);
+  void SetClip(int x0, int y0, int x1, int y1);
+  // A convex polygon of 3 or 4 corners whose texture mapping is affine (a
+  // triangle, or a quad that is a parallelogram). Null texture: plain tint.
+  void FillConvex(const RasterVertex* corners, int count, const Texture* texture, Color tint,
+                  const Rect& region);
+  Image ToImage() const;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;
+};
+
+}  // namespace engine::detail
