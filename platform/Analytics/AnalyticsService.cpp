@@ -13,8 +13,13 @@ namespace platform {
 
 namespace {
 
+// Tests read the newest events; a long session must not grow without bound.
+constexpr std::size_t KeptEvents = 4096;
+
 struct ServiceState {
   std::vector<AnalyticsEvent> sent;
+  std::filesystem::path openPath;
+  std::ofstream file;
   std::unique_ptr<AnalyticsApp> app;
   int unavailableLeft = 0;
   ServiceStatus scriptedStatus = ServiceStatus::Updating;
@@ -37,12 +42,19 @@ void AppendToFile(const AnalyticsEvent& event) {
   for (auto& p : event.parameters) {
     parameters.push_back({{"name", p.name}, {"type", TypeName(p.value)}, {"value", ToJson(p.value)}});
   }
-  std::ofstream out(AnalyticsService::EventsFile(), std::ios::app);
-  if (!out) {
-    engine::Log::Warning("Analytics stand-in: cannot write " + AnalyticsService::EventsFile().string());
+  auto& state = State();
+  auto path = AnalyticsService::EventsFile();
+  if (!state.file.is_open() || state.openPath != path) {
+    state.file = std::ofstream(path, std::ios::app);
+    state.openPath = path;
+  }
+  if (!state.file) {
+    engine::Log::Warning("Analytics stand-in: cannot write " + path.string());
+    state.file = std::ofstream();
     return;
   }
-  out << line.dump() << '\n';
+  // Flushed per line, so that a developer tailing the file sees each event as it is sent.
+  state.file << line.dump() << std::endl;
 }
 
 }  // namespace
@@ -83,7 +95,9 @@ const AnalyticsApp* AnalyticsService::DefaultApp() { return State().app.get(); }
 void AnalyticsService::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
   AnalyticsEvent event{std::move(name), std::move(parameters)};
   AppendToFile(event);
-  State().sent.push_back(std::move(event));
+  auto& sent = State().sent;
+  if (sent.size() >= KeptEvents) sent.erase(sent.begin(), sent.begin() + KeptEvents / 2);
+  sent.push_back(std::move(event));
 }
 
 void AnalyticsService::ScriptUnavailable(int attempts, ServiceStatus status) {

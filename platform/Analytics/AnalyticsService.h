@@ -47,6 +47,7 @@ class AnalyticsService {
   // Scripting and inspection for tests.
   static void ScriptUnavailable(int attempts, ServiceStatus status = ServiceStatus::Updating);
   static void ScriptMissingDefaultApp(int attempts);
+  // The newest events sent (up to a few thousand), oldest first.
   static const std::vector<AnalyticsEvent>& SentEvents();
   static int CheckCount();
   static std::filesystem::path EventsFile();

@@ -6,6 +6,8 @@ namespace testsupport {
 
 LoopbackServer::LoopbackServer(const TestPki& pki) : server_(pki.certFile.c_str(), pki.keyFile.c_str()) {
   if (!server_.is_valid()) throw std::runtime_error("loopback server: certificate or key not usable");
+  // Replies are written in pieces; without this, delayed acknowledgements stall each one.
+  server_.set_tcp_nodelay(true);
 }
 
 LoopbackServer::~LoopbackServer() {
