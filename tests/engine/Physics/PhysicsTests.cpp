@@ -85,20 +85,22 @@ class PhysicsTest : public ::testing::Test {
 
   Entity& Box(const std::string& name, Vec2 position, Vec2 size, std::optional<RigidbodyDef> body,
               bool trigger = false) {
-    Entity& e = World::Get().CreateEntity(name);
-    e.GetTransform().SetLocalPosition(position);
-    if (body) e.AddComponent<Rigidbody>(*body);
+    Entity& e = Body(name, position, body);
     e.AddComponent<BoxCollider>(BoxColliderDef{.size = size, .isTrigger = trigger});
     e.AddComponent<ContactLog>();
     return e;
   }
   Entity& Circle(const std::string& name, Vec2 position, float radius, std::optional<RigidbodyDef> body,
                  bool trigger = false) {
+    Entity& e = Body(name, position, body);
+    e.AddComponent<CircleCollider>(CircleColliderDef{.radius = radius, .isTrigger = trigger});
+    e.AddComponent<ContactLog>();
+    return e;
+  }
+  static Entity& Body(const std::string& name, Vec2 position, std::optional<RigidbodyDef> body) {
     Entity& e = World::Get().CreateEntity(name);
     e.GetTransform().SetLocalPosition(position);
     if (body) e.AddComponent<Rigidbody>(*body);
-    e.AddComponent<CircleCollider>(CircleColliderDef{.radius = radius, .isTrigger = trigger});
-    e.AddComponent<ContactLog>();
     return e;
   }
   static ContactLog& Log(const std::string& name) { return *World::Get().Find(name)->GetComponent<ContactLog>(); }
