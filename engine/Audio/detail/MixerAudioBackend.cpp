@@ -14,6 +14,13 @@ namespace engine::detail {
 namespace {
 
 constexpr VoiceId ChannelSlots = 1024;
+
+// SDL keeps process-wide state (a D-Bus connection) until SDL_Quit; the last
+// subsystem user to leave lets it go.
+void LeaveSdlAudio() {
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
 constexpr int MusicSlot = ChannelSlots - 1;
 
 int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
@@ -21,10 +28,14 @@ int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.f, 
 }  // namespace
 
 MixerAudioBackend::MixerAudioBackend(const MixerSpec& spec) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw std::runtime_error(SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::string reason = SDL_GetError();
+    LeaveSdlAudio();
+    throw std::runtime_error(reason);
+  }
   if (Mix_OpenAudio(spec.frequency, MIX_DEFAULT_FORMAT, 2, spec.bufferFrames) != 0) {
     std::string reason = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    LeaveSdlAudio();
     throw std::runtime_error(reason);
   }
   const int channels = Mix_AllocateChannels(std::clamp(spec.mixChannels, 1, MusicSlot));
@@ -36,7 +47,7 @@ MixerAudioBackend::~MixerAudioBackend() {
   for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
   for (auto& [clip, music] : music_) Mix_FreeMusic(music);
   Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  LeaveSdlAudio();
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {

@@ -360,6 +360,28 @@ TEST_F(PhysicsTest, ReparentingAFallingBodyKeepsItsWorldPose) {
   EXPECT_NEAR(a.GetTransform().Position().y, after.y, 1e-4f);
 }
 
+TEST_F(PhysicsTest, ColliderWithoutRigidbodyIsStaticUntilOneIsAddedAndAgainWhenItGoes) {
+  Entity& crate = Box("Crate", {0, 0}, {1, 1}, std::nullopt);
+  driver.RunFor(0.5);
+  EXPECT_EQ(crate.GetTransform().Position(), Vec2(0, 0));
+
+  auto& rb = crate.AddComponent<Rigidbody>();
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->AttachedRigidbody(), &rb);
+  driver.RunFor(0.5);
+  const Vec2 fallen = crate.GetTransform().Position();
+  EXPECT_LT(fallen.y, -0.5f);
+  EXPECT_EQ(physics.BodyCount(), 1u);
+
+  World::Get().Destroy(rb);
+  driver.RunFor(0.5);
+  EXPECT_EQ(crate.GetTransform().Position(), fallen);
+  EXPECT_EQ(physics.BodyCount(), 1u);
+  // Still solid: a falling box lands on it.
+  Box("A", fallen + Vec2(0, 2), {0.5f, 0.5f}, Dynamic());
+  driver.RunFor(1.0);
+  EXPECT_EQ(Log("A").entries.at(0).other, "Crate");
+}
+
 struct ImpulseCase {
   const char* name;
   std::function<void(Entity&)> addShape;
