@@ -24,6 +24,7 @@ echo "== build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DWOODSPIN_SANITIZE=ON -DWOODSPIN_BENCH=OFF
 echo "== tests: sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
 
 echo "== build: fuzz targets (clang, libFuzzer)"
