@@ -1,0 +1,106 @@
+// Account costs: a log-in with the account build against the loopback back-end,
+// and coin changes within one push window against the bare store write.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "App/HeadlessDriver.h"
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Device/DeviceInfo.h"
+#include "Modules/DataSave.h"
+#include "Modules/ZorbelConfig.h"
+#include "Modules/ZorbelCore.h"
+#include "Modules/ZorbelLoginSupport.h"
+#include "Modules/ZorbelSupport.h"
+#include "Modules/ZorbelUser.h"
+#include "Networld/ZorbelHttpSupport.h"
+#include "Storage/Preferences.h"
+#include "support/BackendProcess.h"
+
+using namespace Zorbel::SDK::Ads;
+
+namespace {
+
+// A fresh device with its own data folder; the back-end answers through the offline-server hook.
+struct Device {
+  Device() {
+    folder = std::filesystem::temp_directory_path() / ("sdk-bench-" + platform::NewRandomId());
+    std::filesystem::create_directories(folder);
+    engine::Settings::Current() = engine::Settings();
+    engine::Settings::Current().Set("dataFolder", folder.string());
+    engine::Settings::Current().Set("applicationId", "com.woodspin.test");
+    engine::Settings::Current().Set("ZorbelConfig.isFakeServer", true);
+    ZorbelConfig::Reload();
+    engine::Preferences::Open(folder / "preferences.sqlite");
+    DataSave::DeleteAll();
+    engine::Log::SetEchoToStderr(false);
+    ZorbelLoginSupport::ResetForNewRun();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    ZorbelCore::InitializeOnLoad();
+    ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string&) -> std::optional<std::string> {
+      if (path == "/api/v1/user") ++pushes;
+      return R"({"isSuccess":true,"statusCode":200,"data":{},"success":{"code":"UPDATE_SUCCESS","message":""}})";
+    });
+  }
+  ~Device() {
+    driver.reset();
+    ZorbelLoginSupport::ResetForNewRun();
+    engine::Preferences::Close();
+    engine::Settings::Current() = engine::Settings();
+    ZorbelConfig::Reload();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  int pushes = 0;
+};
+
+void BM_StoreWrite(benchmark::State& state) {
+  Device device;
+  int value = 0;
+  for (auto _ : state) DataSave::SetInt("Coin", ++value);
+}
+BENCHMARK(BM_StoreWrite);
+
+// 1,000 coin changes inside one 60 s window, then the window closes: one request.
+void BM_ThousandCoinChangesInOneWindow(benchmark::State& state) {
+  Device device;
+  auto user = ZorbelUser::FromServer(nlohmann::json{{"coin", 1}, {"adsCountdown", nlohmann::json::object()}});
+  device.driver->Step(2);
+  device.pushes = 0;
+  int windows = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) user->SetCoin(user->Coin() + 1);
+    state.PauseTiming();
+    device.driver->RunFor(61.0);
+    ++windows;
+    state.ResumeTiming();
+  }
+  state.counters["requestsPerWindow"] = static_cast<double>(device.pushes) / windows;
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ThousandCoinChangesInOneWindow)->Unit(benchmark::kMillisecond);
+
+void BM_LoginAndAccountBuild(benchmark::State& state) {
+  if (std::string(WOODSPIN_SERVER_BINARY).empty()) {
+    state.SkipWithError("the back-end program is not part of this build");
+    return;
+  }
+  Device device;
+  sdktest::BackendProcess backend(device.folder / "backend", "com.woodspin.test");
+  backend.Start();
+  engine::Settings::Current().Set("ZorbelConfig.isFakeServer", false);
+  engine::Settings::Current().Set("ZorbelConfig.domain", backend.Origin());
+  engine::Settings::Current().Set("ZorbelConfig.caFile", backend.CaFile().string());
+  ZorbelConfig::Reload();
+  for (auto _ : state) {
+    ZorbelLoginSupport::ResetForNewRun();
+    auto login = ZorbelSupport::LoginAsync();
+    while (!login.IsDone()) device.driver->Step();
+    if (!login.Result().isSuccess) state.SkipWithError("log-in failed");
+  }
+}
+BENCHMARK(BM_LoginAndAccountBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
