@@ -98,6 +98,8 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
  private:
   ZorbelUser() = default;
   void LoadDataLocal();
+  template <class T, class Callback>
+  void SetProgress(T& field, T value, const char* storeKey, Callback& onChange);
   void AutoSave();
   static engine::Task<> AutoSaveRoutine(std::shared_ptr<ZorbelUser> self);
   engine::Task<std::optional<ZorbelResultRequest>> AddCurrency(std::string currency, int amount);

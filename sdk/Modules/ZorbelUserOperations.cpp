@@ -23,40 +23,24 @@ struct ClearOnExit {
 };
 }  // namespace
 
-void ZorbelUser::SetCoin(int value) {
-  _coin = value;
-  DataSave::SetInt("Coin", value);
+// Every progress setter: the value, the local store at once, the push, the callback.
+template <class T, class Callback>
+void ZorbelUser::SetProgress(T& field, T value, const char* storeKey, Callback& onChange) {
+  field = std::move(value);
+  if constexpr (std::is_same_v<T, std::string>) {
+    DataSave::SetString(storeKey, field);
+  } else {
+    DataSave::SetInt(storeKey, field);
+  }
   AutoSave();
-  onChangeCoin(value);
+  onChange(field);
 }
 
-void ZorbelUser::SetExp(int value) {
-  _exp = value;
-  DataSave::SetInt("Exp", value);
-  AutoSave();
-  onChangeExp(value);
-}
-
-void ZorbelUser::SetLevelMapCurrent(int value) {
-  _levelMapCurrent = value;
-  DataSave::SetInt("LevelMapCurrent", value);
-  AutoSave();
-  onChangeLevelMapCurrent(value);
-}
-
-void ZorbelUser::SetHightRecord(int value) {
-  _highRecord = value;
-  DataSave::SetInt("HightRecord", value);
-  AutoSave();
-  onChangeHighRecord(value);
-}
-
-void ZorbelUser::SetGameData(std::string value) {
-  _gameData = std::move(value);
-  DataSave::SetString("GameData", _gameData);
-  AutoSave();
-  onChangeGameData(_gameData);
-}
+void ZorbelUser::SetCoin(int value) { SetProgress(_coin, value, "Coin", onChangeCoin); }
+void ZorbelUser::SetExp(int value) { SetProgress(_exp, value, "Exp", onChangeExp); }
+void ZorbelUser::SetLevelMapCurrent(int value) { SetProgress(_levelMapCurrent, value, "LevelMapCurrent", onChangeLevelMapCurrent); }
+void ZorbelUser::SetHightRecord(int value) { SetProgress(_highRecord, value, "HightRecord", onChangeHighRecord); }
+void ZorbelUser::SetGameData(std::string value) { SetProgress(_gameData, std::move(value), "GameData", onChangeGameData); }
 
 // Not a debounce: the first change starts the one wait and later changes ride along.
 void ZorbelUser::AutoSave() {
