@@ -192,7 +192,8 @@ TEST_F(GeneratedAssets, BurstPiecesTileTheirWheel) {
 }
 
 TEST_F(GeneratedAssets, SoundsAreShortCleanMono16BitClips) {
-  for (const auto& entry : ReadJson(WOODSPIN_SOUND_TABLE).at("sounds")) {
+  const nlohmann::json table = ReadJson(WOODSPIN_SOUND_TABLE);
+  for (const auto& entry : table.at("sounds")) {
     std::string name = entry.at("name");
     SCOPED_TRACE(name);
     Wav wav = ParseWav(SoundFile(name));
