@@ -133,11 +133,11 @@ KnifeDef ReadKnife(const Params& p) {
 struct KnifeShape {
   float top = 0, bladeBase = 0, handleTop = 0, handleBottom = 0, axis = 0, halfWidth = 0, handleHalf = 0;
   Profile profile = Classic;
-  std::vector<Vec2> blade, handle;
+  sdf::PolygonShape blade, handle;
   Field guard, pommel;
 
-  float Blade(Vec2 p) const { return sdf::Polygon(p, blade); }
-  float Handle(Vec2 p) const { return sdf::Polygon(p, handle); }
+  float Blade(Vec2 p) const { return blade(p); }
+  float Handle(Vec2 p) const { return handle(p); }
   float All(Vec2 p) const { return std::min({Blade(p), Handle(p), guard(p), pommel(p)}); }
   // Position across the blade at p: -1 on its left edge, +1 on its right.
   float Across(Vec2 p) const {
@@ -157,7 +157,7 @@ KnifeShape BuildShape(const KnifeDef& k, Vec2 size) {
   s.bladeBase = s.top + (bottom - s.top) * k.bladeLength;
   s.halfWidth = w * k.bladeWidth;
   s.profile = FindProfile(k.blade);
-  const int steps = 90;
+  const int steps = 60;
   std::vector<Vec2> right, left;
   for (int i = 0; i <= steps; ++i) {
     float t = std::pow(float(i) / steps, 1.3f);
@@ -166,8 +166,8 @@ KnifeShape BuildShape(const KnifeDef& k, Vec2 size) {
     right.push_back({s.axis + e.right * s.halfWidth, y});
     left.push_back({s.axis + e.left * s.halfWidth, y});
   }
-  s.blade = right;
-  for (auto it = left.rbegin(); it != left.rend(); ++it) s.blade.push_back(*it);
+  for (auto it = left.rbegin(); it != left.rend(); ++it) right.push_back(*it);
+  s.blade = sdf::PolygonShape(std::move(right));
 
   // Guard, sitting on the blade's base.
   float gy = s.bladeBase + h * 0.018f;
@@ -195,7 +195,7 @@ KnifeShape BuildShape(const KnifeDef& k, Vec2 size) {
   float pommelSize = k.pommel == "none" ? 0.f : h * 0.035f;
   s.handleBottom = bottom - pommelSize * 1.4f;
   s.handleHalf = w * k.handleWidth;
-  const int rows = 40;
+  const int rows = 28;
   std::vector<Vec2> hr, hl;
   for (int i = 0; i <= rows; ++i) {
     float t = float(i) / rows;
@@ -209,8 +209,8 @@ KnifeShape BuildShape(const KnifeDef& k, Vec2 size) {
     hr.push_back({s.axis + shift + half * round, y});
     hl.push_back({s.axis + shift - half * round, y});
   }
-  s.handle = hr;
-  for (auto it = hl.rbegin(); it != hl.rend(); ++it) s.handle.push_back(*it);
+  for (auto it = hl.rbegin(); it != hl.rend(); ++it) hr.push_back(*it);
+  s.handle = sdf::PolygonShape(std::move(hr));
 
   float shiftEnd = k.handle == "curved" ? -w * 0.12f : 0.f;
   Vec2 pc{s.axis + shiftEnd, bottom - pommelSize};

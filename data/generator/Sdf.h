@@ -57,6 +57,29 @@ inline float Polygon(Vec2 p, std::span<const Vec2> v) {
   }
   return s * std::sqrt(d);
 }
+// A polygon with many points that is asked for its distance at every pixel:
+// exact within `reach` of its bounding box, the (smaller) box distance beyond,
+// which is all that edges, outlines and short glows need.
+class PolygonShape {
+ public:
+  PolygonShape() = default;
+  explicit PolygonShape(std::vector<Vec2> points, float reach = 24.f) : points_(std::move(points)), reach_(reach) {
+    Vec2 lo = points_[0], hi = points_[0];
+    for (const Vec2& q : points_) lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    centre_ = (lo + hi) * 0.5f;
+    half_ = (hi - lo) * 0.5f;
+  }
+  float operator()(Vec2 p) const {
+    float box = Box(p, centre_, half_);
+    return box > reach_ ? box : Polygon(p, points_);
+  }
+
+ private:
+  std::vector<Vec2> points_;
+  Vec2 centre_, half_;
+  float reach_ = 24.f;
+};
+
 // Regular star (or polygon when inner == outer) with `points` tips, first tip at `turn` radians.
 inline std::vector<Vec2> StarPoints(Vec2 centre, float outer, float inner, int points, float turn = -kPi / 2) {
   std::vector<Vec2> v;

@@ -290,16 +290,16 @@ void PaintRim(Canvas& c, const WheelDef& w, Vec2 centre, float radius, float fac
 }
 
 void PaintSpikes(Canvas& c, const WheelDef& w, Vec2 centre, float radius, float body) {
-  std::vector<std::vector<Vec2>> spikes;
+  std::vector<sdf::PolygonShape> spikes;
   for (int i = 0; i < w.spikes; ++i) {
     float a = 2 * kPi * (i + 0.5f) / w.spikes;
     float half = kPi / w.spikes * 0.55f;
-    spikes.push_back({centre + sdf::FromAngle(a - half, body * 0.9f), centre + sdf::FromAngle(a, radius),
-                      centre + sdf::FromAngle(a + half, body * 0.9f)});
+    spikes.emplace_back(std::vector<Vec2>{centre + sdf::FromAngle(a - half, body * 0.9f), centre + sdf::FromAngle(a, radius),
+                                          centre + sdf::FromAngle(a + half, body * 0.9f)});
   }
   auto d = [&](Vec2 p) {
     float best = 1e9f;
-    for (const auto& s : spikes) best = std::min(best, sdf::Polygon(p, s));
+    for (const auto& s : spikes) best = std::min(best, s(p));
     return best;
   };
   LookDef look{.body = w.metal, .outlineWidth = 3.f, .shadowAlpha = 0.f, .gradient = 0.f, .bevel = 0.f, .gloss = 0.f};
@@ -328,17 +328,24 @@ std::vector<Sprite> BurstPieces(const Canvas& wheel, const WheelDef& w, const st
     float zig = (Tooth(r / 22.f + HashUnit(w.seed, 1, 1)) - 0.5f) * 9.f + (ValueNoise(w.seed + 91, {r / 9.f, 0.f}) - 0.5f) * 5.f;
     return std::atan2(q.y, q.x) + slow + zig / r;
   };
+  // The warped angle and radius of every pixel, shared by all the pieces.
+  const int width = wheel.Width(), height = wheel.Height();
+  std::vector<float> angles(size_t(width) * height), radii(angles.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (wheel.At(x, y).a > 0.f) angles[size_t(y) * width + x] = warped({x + 0.5f, y + 0.5f}, radii[size_t(y) * width + x]);
   std::vector<Sprite> pieces;
   for (int i = 0; i < w.pieces; ++i) {
     Sprite piece{name + "_piece_" + std::to_string(i + 1), wheel, {0.5f, 0.5f}};
     float from = starts[i];
     float span = i + 1 < w.pieces ? starts[i + 1] - from : starts[0] + 2 * kPi - from;
-    for (int y = 0; y < piece.image.Height(); ++y)
-      for (int x = 0; x < piece.image.Width(); ++x) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
         Color& px = piece.image.At(x, y);
         if (px.a <= 0.f) continue;
-        float r;
-        float rel = warped({x + 0.5f, y + 0.5f}, r) - from;
+        size_t at = size_t(y) * width + x;
+        float r = radii[at];
+        float rel = angles[at] - from;
         rel -= std::floor(rel / (2 * kPi)) * 2 * kPi;
         float edgePx = (rel <= span ? std::min(rel, span - rel) : -std::min(rel - span, 2 * kPi - rel)) * r;
         // Keep the wedge, a hair short of the crack, with a dark lip along it.

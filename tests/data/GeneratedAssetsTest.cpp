@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -96,20 +98,47 @@ Wav ParseWav(const fs::path& path) {
   return w;
 }
 
-// One generator run into a temporary folder, shared by the tests of one process.
+// What the output of a run depends on: the generator binary and the two tables.
+std::string Fingerprint() {
+  fs::path generator = WOODSPIN_ASSET_GENERATOR;
+  return std::to_string(fs::file_size(generator)) + ":" + std::to_string(fs::last_write_time(generator).time_since_epoch().count()) +
+         ":" + std::to_string(std::hash<std::string>{}(ReadBytes(WOODSPIN_ART_TABLE) + ReadBytes(WOODSPIN_SOUND_TABLE)));
+}
+
+// One generator run for the design tables, shared by the test processes (ctest
+// runs each test on its own): the first to take the lock generates into the
+// scratch folder, the others wait for it and read what it made.
+fs::path SharedRun() {
+  static const fs::path folder = [] {
+    fs::path root = WOODSPIN_TEST_SCRATCH;
+    fs::create_directories(root);
+    int lock = ::open((root / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+    ::flock(lock, LOCK_EX);
+    std::string key = Fingerprint();
+    if (ReadBytes(root / "made_from") != key) {
+      fs::remove(root / "made_from");
+      fs::remove_all(root / "run");
+      if (RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, root / "run") == 0) std::ofstream(root / "made_from") << key;
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return root / "run";
+  }();
+  return folder;
+}
+
 class GeneratedAssets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<TempFolder>("run");
-    ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, folder_->path), 0) << ReadBytes(folder_->path / "errors.txt");
-    manifest_ = ReadJson(folder_->path / "art" / "sprites.json");
+    folder_ = SharedRun();
+    ASSERT_TRUE(fs::exists(folder_ / "art" / "sprites.json")) << ReadBytes(folder_ / "errors.txt");
+    manifest_ = ReadJson(folder_ / "art" / "sprites.json");
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-  static fs::path Art(const std::string& name) { return folder_->path / "art" / (name + ".png"); }
-  static fs::path SoundFile(const std::string& name) { return folder_->path / "sound" / (name + ".wav"); }
+  static fs::path Art(const std::string& name) { return folder_ / "art" / (name + ".png"); }
+  static fs::path SoundFile(const std::string& name) { return folder_ / "sound" / (name + ".wav"); }
   static std::vector<nlohmann::json> ArtEntries() { return assets::ExpandVariants(ReadJson(WOODSPIN_ART_TABLE).at("sprites")); }
 
-  static inline std::unique_ptr<TempFolder> folder_;
+  static inline fs::path folder_;
   static inline nlohmann::json manifest_;
 };
 
@@ -117,7 +146,7 @@ TEST_F(GeneratedAssets, EverySpriteInTheTableIsAPngWithItsSidecarEntry) {
   // Kinds that paint the whole canvas; every other sprite stands on a clear background.
   const std::set<std::string> opaque = {"gradient", "solid"};
   std::set<std::string> pngs;
-  for (const auto& file : fs::directory_iterator(folder_->path / "art"))
+  for (const auto& file : fs::directory_iterator(folder_ / "art"))
     if (file.path().extension() == ".png") pngs.insert(file.path().stem().string());
   for (const auto& entry : ArtEntries()) {
     std::string name = entry.at("name");
@@ -230,24 +259,31 @@ TEST_F(GeneratedAssets, EverySoundTheGameNamesExists) {
   for (const char* name : names) EXPECT_TRUE(ParseWav(SoundFile(name)).ok) << name;
 }
 
+std::map<std::string, std::string> FilesUnder(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& file : fs::recursive_directory_iterator(root))
+    if (file.is_regular_file() && file.path().filename() != "errors.txt")
+      files[fs::relative(file.path(), root).string()] = ReadBytes(file.path());
+  return files;
+}
+
 TEST(AssetGenerator, TwoRunsAreByteIdenticalAndLeaveNoStaleFiles) {
-  TempFolder first("first"), second("second");
+  fs::path shared = SharedRun();
+  ASSERT_TRUE(fs::exists(shared / "art" / "sprites.json"));
+  TempFolder again("again");
   // Files of an earlier table in the target folder must not survive a run.
-  fs::create_directories(second.path / "art");
-  fs::create_directories(second.path / "sound");
-  std::ofstream(second.path / "art" / "renamed_sprite.png") << "old";
-  std::ofstream(second.path / "sound" / "renamed_sound.wav") << "old";
-  ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, first.path), 0);
-  ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, second.path), 0);
-  std::set<std::string> files;
-  for (const auto& file : fs::recursive_directory_iterator(first.path))
-    if (file.is_regular_file() && file.path().filename() != "errors.txt") files.insert(fs::relative(file.path(), first.path).string());
-  std::set<std::string> secondFiles;
-  for (const auto& file : fs::recursive_directory_iterator(second.path))
-    if (file.is_regular_file() && file.path().filename() != "errors.txt") secondFiles.insert(fs::relative(file.path(), second.path).string());
-  EXPECT_EQ(files, secondFiles);
-  EXPECT_GT(files.size(), 100u);
-  for (const auto& file : files) EXPECT_EQ(ReadBytes(first.path / file), ReadBytes(second.path / file)) << file;
+  fs::create_directories(again.path / "art");
+  fs::create_directories(again.path / "sound");
+  std::ofstream(again.path / "art" / "renamed_sprite.png") << "old";
+  std::ofstream(again.path / "sound" / "renamed_sound.wav") << "old";
+  ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, again.path), 0) << ReadBytes(again.path / "errors.txt");
+  std::map<std::string, std::string> first = FilesUnder(shared), second = FilesUnder(again.path);
+  EXPECT_GT(first.size(), 100u);
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : first) {
+    ASSERT_TRUE(second.contains(name)) << name;
+    EXPECT_TRUE(bytes == second[name]) << name << " differs";
+  }
 }
 
 TEST(AssetGenerator, RejectsATableWithAnUnknownKindOrWave) {
