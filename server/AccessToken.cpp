@@ -1,0 +1,55 @@
+#include "AccessToken.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Crypto.h"
+
+namespace woodspin::server {
+namespace {
+const std::string kHeader = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
+}
+
+AccessToken::AccessToken(std::string secret, std::int64_t lifetimeSeconds)
+    : secret_(std::move(secret)), lifetimeSeconds_(lifetimeSeconds) {}
+
+std::string AccessToken::Issue(std::string_view accountId, std::int64_t now, std::int64_t* expiresAt) const {
+  std::int64_t exp = now + lifetimeSeconds_;
+  nlohmann::json payload = {{"sub", accountId}, {"iat", now}, {"exp", exp}};
+  std::string signingInput = kHeader + "." + Base64UrlEncode(payload.dump());
+  if (expiresAt) *expiresAt = exp;
+  return signingInput + "." + Base64UrlEncode(HmacSha256(secret_, signingInput));
+}
+
+VerifiedToken AccessToken::Verify(std::string_view token, std::int64_t now) const {
+  VerifiedToken result;
+  auto firstDot = token.find('.');
+  if (firstDot == std::string_view::npos) return result;
+  auto secondDot = token.find('.', firstDot + 1);
+  if (secondDot == std::string_view::npos || token.find('.', secondDot + 1) != std::string_view::npos) return result;
+  std::string_view signingInput = token.substr(0, secondDot);
+  auto signature = Base64UrlDecode(token.substr(secondDot + 1));
+  if (!signature) return result;
+  if (!ConstantTimeEquals(*signature, HmacSha256(secret_, signingInput))) {
+    result.check = TokenCheck::BadSignature;
+    return result;
+  }
+  // Only tokens this server signed get this far; still read them defensively.
+  auto header = Base64UrlDecode(token.substr(0, firstDot));
+  auto payloadText = Base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
+  if (!header || !payloadText) return result;
+  auto headerJson = nlohmann::json::parse(*header, nullptr, false);
+  auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
+  if (!headerJson.is_object() || headerJson.value("alg", "") != "HS256" || !payload.is_object()) return result;
+  auto sub = payload.find("sub");
+  auto exp = payload.find("exp");
+  if (sub == payload.end() || !sub->is_string() || exp == payload.end() || !exp->is_number_integer()) return result;
+  result.claims.accountId = sub->get<std::string>();
+  result.claims.expiresAt = exp->get<std::int64_t>();
+  if (auto iat = payload.find("iat"); iat != payload.end() && iat->is_number_integer()) {
+    result.claims.issuedAt = iat->get<std::int64_t>();
+  }
+  result.check = result.claims.expiresAt < now ? TokenCheck::Expired : TokenCheck::Valid;
+  return result;
+}
+
+}  // namespace woodspin::server

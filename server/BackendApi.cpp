@@ -1,0 +1,291 @@
+#include "BackendApi.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "RewardCallback.h"
+
+namespace woodspin::server {
+namespace {
+
+using nlohmann::json;
+
+const char* const kUnauthorized = "UNAUTHORIZED";
+
+Reply BadBody(const BodyError& error) { return Failure(400, error.code, error.message); }
+
+Reply Unauthorized(std::string message) {
+  Reply reply = Failure(401, kUnauthorized, std::move(message));
+  reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+  return reply;
+}
+
+Reply UnknownApplication() {
+  return Failure(403, "UNKNOWN_APPLICATION", "This server does not serve that application id.");
+}
+
+Reply Updated(json data = json::object()) { return Success("UPDATE_SUCCESS", "Update success.", std::move(data)); }
+
+std::string IsoTime(std::int64_t unixSeconds) {
+  std::time_t seconds = static_cast<std::time_t>(unixSeconds);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// Runs `then` with the parsed body, or answers 400 for a body that does not parse.
+template <class Body, class Then>
+Reply WithBody(Parsed<Body> parsed, Then then) {
+  if (auto* error = std::get_if<BodyError>(&parsed)) return BadBody(*error);
+  return then(std::get<Body>(parsed));
+}
+
+}  // namespace
+
+std::int64_t SystemClock() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+struct BackendApi::Context {
+  const ApiRequest& request;
+  std::int64_t now = 0;
+  Account account;                 // set for routes with Access::Account
+  const AppSettings* app = nullptr;  // the account's application
+};
+
+BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, const AccessToken& tokens, Clock clock)
+    : settings_(settings), store_(store), tokens_(tokens), clock_(std::move(clock)) {
+  routes_ = {
+      {"POST", "/api/v1/user/login", Access::Public, &BackendApi::LogIn},
+      {"GET", "/api/v1/user/info", Access::Account, &BackendApi::Info},
+      {"PUT", "/api/v1/user", Access::Account, &BackendApi::SaveProgress},
+      {"PUT", "/api/v1/user/money", Access::Account, &BackendApi::SpendMoney},
+      {"GET", "/api/v1/user/money", Access::Account, &BackendApi::ReadMoney},
+      {"PUT", "/api/v1/user/win-lose", Access::Account, &BackendApi::WinLose},
+      {"PUT", "/api/v1/user/type-ads", Access::Account, &BackendApi::TypeAds},
+      {"GET", "/api/v1/user/reward", Access::Account, &BackendApi::Reward},
+      {"POST", "/api/v1/user/reward/received", Access::Account, &BackendApi::RewardReceived},
+      {"PUT", "/api/v1/user/tapjoy-click", Access::Account, &BackendApi::TapjoyClick},
+      {"PUT", "/api/v1/user/fyber-click", Access::Account, &BackendApi::FyberClick},
+      {"POST", "/api/v1/adnetwork/reward-callback", Access::Public, &BackendApi::RewardCallback},
+  };
+}
+
+Reply BackendApi::Handle(const ApiRequest& request) const {
+  // HEAD is GET without the body, which the transport drops.
+  std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
+  std::string allowed;
+  for (const Route& route : routes_) {
+    if (route.path != request.path) continue;
+    if (route.method != method) {
+      allowed += allowed.empty() ? std::string(route.method) : ", " + std::string(route.method);
+      continue;
+    }
+    Context context{request, clock_(), {}, nullptr};
+    if (route.access == Access::Account) {
+      if (auto refused = Authorize(context)) return *refused;
+    }
+    Reply reply = (this->*route.handler)(context);
+    if (reply.accountId.empty()) reply.accountId = context.account.id;
+    return reply;
+  }
+  if (allowed.empty()) return Failure(404, "NOT_FOUND", "There is no such path.");
+  Reply reply = Failure(405, "METHOD_NOT_ALLOWED", "This path answers " + allowed + " only.");
+  reply.headers.emplace_back("Allow", allowed);
+  return reply;
+}
+
+std::optional<Reply> BackendApi::Authorize(Context& context) const {
+  constexpr std::string_view kScheme = "Bearer ";
+  std::string_view header = context.request.authorization;
+  if (!header.starts_with(kScheme) || header.size() == kScheme.size()) return Unauthorized("A bearer token is required.");
+  VerifiedToken token = tokens_.Verify(header.substr(kScheme.size()), context.now);
+  if (token.check == TokenCheck::Expired) return Unauthorized("The token has expired.");
+  if (token.check != TokenCheck::Valid) return Unauthorized("The token is not valid.");
+  auto account = store_.Find(token.claims.accountId);
+  if (!account) return Unauthorized("The account no longer exists.");
+  context.app = settings_.FindApplication(account->gamePackageId);
+  if (!context.app) return UnknownApplication();
+  context.account = std::move(*account);
+  return std::nullopt;
+}
+
+json BackendApi::Countdowns(const Account& account, const AppSettings& app, std::int64_t now) const {
+  json countdown = json::object();
+  for (auto type : kCooldownTypes) countdown[app.CooldownKey(type)] = 0;
+  for (const auto& [type, seconds] : app.cooldownSeconds) countdown[app.CooldownKey(type)] = 0;
+  for (const auto& [key, until] : store_.CooldownEnds(account.id)) countdown[key] = until > now ? until - now : 0;
+  return countdown;
+}
+
+json BackendApi::AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const {
+  json data = {
+      {"id", account.id},
+      {"gamePackageId", account.gamePackageId},
+      {"gameId", app.gameId},
+      {"deviceId", account.deviceId},
+      {"platform", account.platform},
+      {"locked", account.locked},
+      {"coin", account.coin},
+      {"money", account.money},
+      {"exp", account.exp},
+      {"levelMapCurrent", account.levelMapCurrent},
+      {"win", account.win},
+      {"lose", account.lose},
+      {"highRecord", account.highRecord},
+      {"buyNoAds", account.buyNoAds},
+      {"adsCountdown", Countdowns(account, app, now)},
+      {"gameData", account.gameData},
+  };
+  // Absent values are left out: the client keeps its defaults for missing members.
+  if (account.adsId) data["adsId"] = *account.adsId;
+  if (!app.gameConfig.is_null()) data["gameConfig"] = app.gameConfig;
+  if (!app.ironSource.is_null()) data["ironSource"] = app.ironSource;
+  if (!app.tapJoy.is_null()) data["tapJoy"] = app.tapJoy;
+  if (!app.fyber.is_null()) data["fyber"] = app.fyber;
+  if (!app.adMob.is_null()) data["adMob"] = app.adMob;
+  return data;
+}
+
+Reply BackendApi::LogIn(Context& context) const {
+  return WithBody(ParseLoginBody(context.request.body), [&](const LoginBody& body) {
+    const AppSettings* app = settings_.FindApplication(body.gamePackageId);
+    if (!app) return UnknownApplication();
+    Account account = store_.LogIn(body, context.now);
+    std::int64_t expiresAt = 0;
+    json data = AccountObject(account, *app, context.now);
+    data["accessToken"] = tokens_.Issue(account.id, context.now, &expiresAt);
+    data["timeExpired"] = IsoTime(expiresAt);
+    Reply reply = Success("LOGIN_SUCCESS", "Login success.", std::move(data));
+    reply.accountId = account.id;
+    return reply;
+  });
+}
+
+Reply BackendApi::Info(Context& context) const {
+  return Success("GET_SUCCESS", "Get data success.", AccountObject(context.account, *context.app, context.now));
+}
+
+Reply BackendApi::SaveProgress(Context& context) const {
+  return WithBody(ParseProgressBody(context.request.body), [&](const ProgressBody& body) {
+    if (!store_.SaveProgress(context.account.id, body)) return Unauthorized("The account no longer exists.");
+    return Updated({{"coin", body.coin},
+                    {"exp", body.exp},
+                    {"levelMapCurrent", body.levelMapCurrent},
+                    {"highRecord", body.highRecord}});
+  });
+}
+
+Reply BackendApi::SpendMoney(Context& context) const {
+  return WithBody(ParseMoneyBody(context.request.body), [&](const MoneyBody& body) {
+    // The client sends minus the amount it spends; money only ever comes from the server.
+    if (body.money > 0) {
+      return Refusal(403, "MONEY_ADD_FORBIDDEN", "Money can only be spent here; the server grants it.");
+    }
+    std::int64_t moneyAfter = 0;
+    switch (store_.Spend(context.account.id, -static_cast<std::int64_t>(body.money), &moneyAfter)) {
+      case SpendOutcome::Spent: return Updated({{"money", moneyAfter}});
+      case SpendOutcome::NotEnoughMoney:
+        return Refusal(409, "NOT_ENOUGH_MONEY", "Not enough money: the account holds " + std::to_string(moneyAfter) + ".",
+                       json{{"money", moneyAfter}});
+      case SpendOutcome::NoAccount: break;
+    }
+    return Unauthorized("The account no longer exists.");
+  });
+}
+
+Reply BackendApi::ReadMoney(Context& context) const {
+  return Success("GET_SUCCESS", "Get data success.", context.account.money);
+}
+
+Reply BackendApi::WinLose(Context& context) const {
+  return WithBody(ParseWinLoseBody(context.request.body), [&](const WinLoseBody& body) {
+    auto totals = store_.CountGame(context.account.id, body.result);
+    if (!totals) return Unauthorized("The account no longer exists.");
+    return Updated({{"win", totals->first}, {"lose", totals->second}});
+  });
+}
+
+Reply BackendApi::TypeAds(Context& context) const {
+  return WithBody(ParseTypeAdsBody(context.request.body), [&](const TypeAdsBody& body) {
+    std::string rewardId;
+    std::int64_t secondsLeft = 0;
+    if (store_.AnnounceView(context.account, body, context.now, &rewardId, &secondsLeft) ==
+        AnnounceOutcome::CoolingDown) {
+      // An error status, so the client shows no advertisement that could not be rewarded.
+      return Failure(429, "COOLDOWN_ACTIVE",
+                     "The cooldown " + body.typeAdsCountdown + " has " + std::to_string(secondsLeft) + " s left.");
+    }
+    return Updated({{"rewardId", rewardId}});
+  });
+}
+
+Reply BackendApi::Reward(Context& context) const {
+  auto view = store_.LatestView(context.account.id);
+  if (!view) return Refusal(404, "NO_REWARD", "No rewarded advertisement was announced.");
+  if (!view->confirmedAt) return Refusal(409, "REWARD_PENDING", "The ad network has not confirmed the reward yet.");
+  json data = {
+      {"id", view->id},
+      {"amount", view->amount},
+      {"isReceived", view->received},
+      {"user", view->accountId},
+      {"isSuccess", true},
+      {"adsCountdown", Countdowns(context.account, *context.app, context.now)},
+  };
+  return Success("GET_SUCCESS", "Reward confirmed.", std::move(data));
+}
+
+Reply BackendApi::RewardReceived(Context& context) const {
+  return WithBody(ParseRewardReceivedBody(context.request.body), [&](const RewardReceivedBody& body) {
+    switch (store_.MarkReceived(context.account.id, body.rewardId)) {
+      case ReceiveOutcome::Received: break;
+      case ReceiveOutcome::NotFound: return Refusal(404, "REWARD_NOT_FOUND", "This account has no such reward.");
+      case ReceiveOutcome::NotConfirmed:
+        return Refusal(409, "REWARD_NOT_CONFIRMED", "The ad network has not confirmed this reward yet.");
+      case ReceiveOutcome::AlreadyReceived:
+        return Refusal(409, "REWARD_ALREADY_RECEIVED", "This reward was received already.");
+    }
+    auto account = store_.Find(context.account.id);
+    if (!account) return Unauthorized("The account no longer exists.");
+    return Updated({{"coin", account->coin}, {"exp", account->exp}, {"money", account->money}});
+  });
+}
+
+Reply BackendApi::TapjoyClick(Context& context) const {
+  store_.RecordClick(context.account.id, OfferWall::Tapjoy);
+  return Success("CLICK_RECORDED", "Click recorded.");
+}
+
+Reply BackendApi::FyberClick(Context& context) const {
+  store_.RecordClick(context.account.id, OfferWall::Fyber);
+  return Success("CLICK_RECORDED", "Click recorded.");
+}
+
+Reply BackendApi::RewardCallback(Context& context) const {
+  return WithBody(ParseRewardCallbackBody(context.request.body), [&](const RewardCallbackBody& body) {
+    const AppSettings* app = settings_.FindApplication(body.customData);
+    if (!app) return UnknownApplication();
+    if (app->rewardCallbackSecret.empty()) {
+      return Failure(403, "CALLBACK_NOT_CONFIGURED", "Reward callbacks are not accepted for this application.");
+    }
+    // Checked before anything is looked up, so forged callbacks learn nothing of the accounts.
+    if (!HasValidSignature(app->rewardCallbackSecret, body)) {
+      return Failure(403, "INVALID_SIGNATURE", "The callback's signature does not match.");
+    }
+    RewardView view;
+    switch (store_.ConfirmView(*app, body, context.now, &view)) {
+      case ConfirmOutcome::Confirmed: break;
+      case ConfirmOutcome::DuplicateTransaction:
+        return Failure(409, "DUPLICATE_TRANSACTION", "This transaction was accepted already.");
+      case ConfirmOutcome::NoPendingView:
+        return Failure(404, "NO_PENDING_VIEW", "That user has no rewarded view waiting for confirmation.");
+    }
+    Reply reply = Success("REWARD_CONFIRMED", "Reward confirmed.", {{"rewardId", view.id}, {"amount", view.amount}});
+    reply.accountId = view.accountId;
+    return reply;
+  });
+}
+
+}  // namespace woodspin::server

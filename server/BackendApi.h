@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AccessToken.h"
+#include "AccountStore.h"
+#include "Envelope.h"
+#include "ServerSettings.h"
+
+namespace woodspin::server {
+
+struct ApiRequest {
+  std::string method;
+  std::string path;
+  std::string authorization;  // the "Authorization" header as received
+  std::string body;
+};
+
+// Unix seconds; tests pass their own clock.
+using Clock = std::function<std::int64_t()>;
+std::int64_t SystemClock();
+
+// The back-end's paths, independent of the transport: one request in, one reply out.
+class BackendApi {
+ public:
+  BackendApi(const ServerSettings& settings, AccountStore& store, const AccessToken& tokens, Clock clock = SystemClock);
+
+  // Answers every request, unknown paths and methods included; a database failure
+  // escapes as an exception for the transport to turn into a 500 reply.
+  Reply Handle(const ApiRequest& request) const;
+
+ private:
+  struct Context;
+  using Handler = Reply (BackendApi::*)(Context&) const;
+  enum class Access { Public, Account };
+  struct Route {
+    std::string_view method;
+    std::string_view path;
+    Access access;
+    Handler handler;
+  };
+
+  Reply LogIn(Context& context) const;
+  Reply Info(Context& context) const;
+  Reply SaveProgress(Context& context) const;
+  Reply SpendMoney(Context& context) const;
+  Reply ReadMoney(Context& context) const;
+  Reply WinLose(Context& context) const;
+  Reply TypeAds(Context& context) const;
+  Reply Reward(Context& context) const;
+  Reply RewardReceived(Context& context) const;
+  Reply TapjoyClick(Context& context) const;
+  Reply FyberClick(Context& context) const;
+  Reply RewardCallback(Context& context) const;
+
+  // The refusal when the request's token or account does not hold.
+  std::optional<Reply> Authorize(Context& context) const;
+  nlohmann::json AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const;
+  nlohmann::json Countdowns(const Account& account, const AppSettings& app, std::int64_t now) const;
+
+  const ServerSettings& settings_;
+  AccountStore& store_;
+  const AccessToken& tokens_;
+  Clock clock_;
+  std::vector<Route> routes_;
+};
+
+}  // namespace woodspin::server

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+
+#include "AccessToken.h"
+#include "AccountStore.h"
+#include "BackendApi.h"
+#include "Database.h"
+#include "HttpFrontEnd.h"
+#include "ServerSettings.h"
+
+namespace woodspin::server {
+
+// The whole back-end in one object: database, tokens, paths and the HTTPS front end.
+// The program runs one; tests and benchmarks start their own on a free loopback port.
+class BackendService {
+ public:
+  // Opens the database and loads the certificate; throws SettingsError or DatabaseError.
+  explicit BackendService(ServerSettings settings, Clock clock = SystemClock);
+
+  int Bind() { return frontEnd_->Bind(); }
+  void Run() { frontEnd_->Run(); }
+  void Stop() { frontEnd_->Stop(); }
+  bool IsRunning() const { return frontEnd_->IsRunning(); }
+
+  AccountStore& Store() { return store_; }
+  const ServerSettings& Settings() const { return settings_; }
+
+ private:
+  ServerSettings settings_;
+  Database database_;
+  AccountStore store_;
+  AccessToken tokens_;
+  BackendApi api_;
+  std::unique_ptr<HttpFrontEnd> frontEnd_;
+};
+
+}  // namespace woodspin::server

@@ -1,0 +1,105 @@
+// woodspin-server: the back-end service, and the operator's account commands on its database.
+#include <Core/Settings.h>
+
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "AccountStore.h"
+#include "BackendService.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "OperatorCommands.h"
+#include "ServerLog.h"
+#include "ServerSettings.h"
+
+namespace {
+
+using namespace woodspin::server;
+
+constexpr const char* kUsage =
+    "usage: woodspin-server [serve] [--settings FILE] [--dev] [--set key=value]...\n"
+    "       woodspin-server accounts list [--app APPLICATION_ID] [--settings FILE] [--set key=value]...\n"
+    "       woodspin-server accounts set-money ACCOUNT_ID AMOUNT [--settings FILE]\n"
+    "       woodspin-server accounts grant-no-ads ACCOUNT_ID [--settings FILE]\n"
+    "       woodspin-server accounts revoke-no-ads ACCOUNT_ID [--settings FILE]\n"
+    "Every setting of the settings file can be given with --set, e.g. --set listen.port=8443.\n";
+
+struct CommandLine {
+  std::string settingsFile;
+  bool development = false;
+  std::vector<std::string> words;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--settings" && i + 1 < args.size()) {
+      line.settingsFile = args[++i];
+    } else if (args[i] == "--dev") {
+      line.development = true;
+    } else {
+      line.words.push_back(args[i]);
+    }
+  }
+  return line;
+}
+
+int Serve(ServerSettings settings, bool development) {
+  if (development) {
+    settings.tokenSecret = RandomHex(32);
+    ServerLog::Warning(
+        "development mode: this run signs tokens with a random secret made at start; tokens end with the process");
+  }
+  // Signals are taken by one thread with sigwait, so stopping runs outside a signal handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  BackendService service(std::move(settings));
+  int port = service.Bind();
+  ServerLog::Info(std::string("serving ") + (service.Settings().plainHttp ? "plain HTTP" : "HTTPS") + " on " +
+                  service.Settings().host + ":" + std::to_string(port) + ", database " + service.Settings().database);
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    ServerLog::Info("stopping on signal " + std::to_string(signal));
+    service.Stop();
+  });
+  service.Run();
+  // Run also ends when listening fails; wake the stopper so it can be joined.
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    // A first pass finds the settings file among the other words; the overrides then apply to its values.
+    std::vector<std::string> rest;
+    engine::Settings().ApplyArguments(argc, argv, &rest);
+    CommandLine line = ParseCommandLine(rest);
+    engine::Settings settings = engine::Settings::Load(line.settingsFile, argc, argv);
+    ServerSettings serverSettings = ReadServerSettings(settings.Values());
+
+    if (line.words.empty() || (line.words.size() == 1 && line.words[0] == "serve")) {
+      return Serve(std::move(serverSettings), line.development);
+    }
+    if (line.words[0] == "accounts") {
+      Database database(serverSettings.database);
+      AccountStore store(database);
+      return RunAccountsCommand(store, {line.words.begin() + 1, line.words.end()}, std::cout, std::cerr);
+    }
+    std::cerr << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    ServerLog::Error(std::string("woodspin-server cannot start: ") + e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,20 @@
+#include "RewardCallback.h"
+
+#include "Crypto.h"
+
+namespace woodspin::server {
+
+std::string RewardCallbackMessage(const RewardCallbackBody& body) {
+  return body.transactionId + "\n" + body.userId + "\n" + body.customData + "\n" + std::to_string(body.rewardAmount) +
+         "\n" + body.rewardItem;
+}
+
+std::string SignRewardCallback(std::string_view secret, const RewardCallbackBody& body) {
+  return LowerHex(HmacSha256(secret, RewardCallbackMessage(body)));
+}
+
+bool HasValidSignature(std::string_view secret, const RewardCallbackBody& body) {
+  return !secret.empty() && ConstantTimeEquals(SignRewardCallback(secret, body), body.signature);
+}
+
+}  // namespace woodspin::server

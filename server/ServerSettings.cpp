@@ -1,0 +1,184 @@
+#include "ServerSettings.h"
+
+#include <limits>
+#include <set>
+
+namespace woodspin::server {
+namespace {
+
+using nlohmann::json;
+
+// Reads one object of the settings, naming each value by its dotted key in errors.
+class Section {
+ public:
+  Section(const json& node, std::string path) : node_(node), path_(std::move(path)) {
+    if (!node_.is_object()) Fail(path_.empty() ? "the settings" : path_, "must be an object");
+  }
+
+  [[noreturn]] static void Fail(const std::string& key, const std::string& what) {
+    throw SettingsError("setting " + key + " " + what);
+  }
+
+  std::string Key(std::string_view name) const { return path_.empty() ? std::string(name) : path_ + "." + std::string(name); }
+  const json* Find(std::string_view name) const {
+    auto it = node_.find(name);
+    return it == node_.end() || it->is_null() ? nullptr : &*it;
+  }
+
+  std::string Text(std::string_view name, std::string fallback) const {
+    const json* v = Find(name);
+    if (!v) return fallback;
+    if (!v->is_string()) Fail(Key(name), "must be a string");
+    return v->get<std::string>();
+  }
+
+  std::int64_t Integer(std::string_view name, std::int64_t fallback, std::int64_t low, std::int64_t high) const {
+    const json* v = Find(name);
+    if (!v) return fallback;
+    if (!v->is_number_integer() || (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(high)) ||
+        v->get<std::int64_t>() < low || v->get<std::int64_t>() > high) {
+      Fail(Key(name), "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return v->get<std::int64_t>();
+  }
+
+  bool Boolean(std::string_view name, bool fallback) const {
+    const json* v = Find(name);
+    if (!v) return fallback;
+    if (!v->is_boolean()) Fail(Key(name), "must be true or false");
+    return v->get<bool>();
+  }
+
+  Section Child(std::string_view name) const {
+    static const json empty = json::object();
+    const json* v = Find(name);
+    return Section(v ? *v : empty, Key(name));
+  }
+
+  const json& Node() const { return node_; }
+
+ private:
+  const json& node_;
+  std::string path_;
+};
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// A key record as the client reads it: only the named members, texts or whole numbers.
+json KeyRecord(const Section& app, std::string_view name, std::initializer_list<std::string_view> texts,
+               std::initializer_list<std::string_view> numbers = {}) {
+  if (!app.Find(name)) return nullptr;
+  Section record = app.Child(name);
+  std::set<std::string_view> known(texts);
+  known.insert(numbers.begin(), numbers.end());
+  for (auto& [member, value] : record.Node().items()) {
+    if (!known.count(member)) Section::Fail(record.Key(member), "is not a member of this key record");
+  }
+  json out = json::object();
+  for (auto member : texts) {
+    if (record.Find(member)) out[std::string(member)] = record.Text(member, "");
+  }
+  for (auto member : numbers) {
+    if (record.Find(member)) out[std::string(member)] = record.Integer(member, 0, 0, kInt32Max);
+  }
+  return out;
+}
+
+AppSettings ReadApplication(const std::string& name, const Section& app) {
+  AppSettings out;
+  out.name = name;
+  out.gamePackageId = app.Text("gamePackageId", "");
+  if (out.gamePackageId.empty()) Section::Fail(app.Key("gamePackageId"), "must name the application id");
+  out.gameId = app.Integer("gameId", 0, 0, kInt32Max);
+  if (const json* config = app.Find("gameConfig")) {
+    if (!config->is_object()) Section::Fail(app.Key("gameConfig"), "must be an object");
+    out.gameConfig = *config;
+  }
+  out.adMob = KeyRecord(app, "adMob", {"bannerId", "interId", "rewardedId", "nativeId", "openId", "rewardedInterstitialKey"},
+                        {"minimumAdCountdown", "rewardedInterstitialWaiting", "rewardedInterstitialCountdown"});
+  out.tapJoy = KeyRecord(app, "tapJoy", {"key"});
+  out.fyber = KeyRecord(app, "fyber", {"appId"});
+  out.ironSource = KeyRecord(app, "ironSource", {"banner", "interstitial", "reward", "appId"});
+  Section cooldowns = app.Child("cooldownSeconds");
+  for (auto& [type, value] : cooldowns.Node().items()) {
+    out.cooldownSeconds[type] = cooldowns.Integer(type, 0, 0, kInt32Max);
+  }
+  Section money = app.Child("rewardMoney");
+  out.rewardMoney = {static_cast<std::int32_t>(money.Integer("Normal", 0, 0, kInt32Max)),
+                     static_cast<std::int32_t>(money.Integer("Shop", 0, 0, kInt32Max)),
+                     static_cast<std::int32_t>(money.Integer("Intersitial", 0, 0, kInt32Max))};
+  out.rewardCallbackSecret = app.Text("rewardCallbackSecret", "");
+  return out;
+}
+
+}  // namespace
+
+std::string AppSettings::CooldownKey(std::string_view type) const { return std::string(type) + "_" + gamePackageId; }
+
+std::int64_t AppSettings::CooldownFor(std::string_view cooldownKey) const {
+  std::string suffix = "_" + gamePackageId;
+  if (cooldownKey.size() <= suffix.size() || !cooldownKey.ends_with(suffix)) return 0;
+  auto it = cooldownSeconds.find(cooldownKey.substr(0, cooldownKey.size() - suffix.size()));
+  return it == cooldownSeconds.end() ? 0 : it->second;
+}
+
+const AppSettings* ServerSettings::FindApplication(std::string_view gamePackageId) const {
+  for (const auto& app : applications) {
+    if (app.gamePackageId == gamePackageId) return &app;
+  }
+  return nullptr;
+}
+
+ServerSettings ReadServerSettings(const json& values) {
+  ServerSettings out;
+  Section root(values, "");
+  Section listen = root.Child("listen");
+  out.host = listen.Text("host", out.host);
+  out.port = static_cast<int>(listen.Integer("port", out.port, 0, 65535));
+  out.plainHttp = listen.Boolean("plainHttp", false);
+  Section tls = root.Child("tls");
+  out.certificate = tls.Text("certificate", "");
+  out.privateKey = tls.Text("key", "");
+  out.database = root.Text("database", out.database);
+  if (out.database.empty()) Section::Fail("database", "must name the database file");
+  Section token = root.Child("token");
+  out.tokenSecret = token.Text("secret", "");
+  out.tokenLifetimeSeconds = token.Integer("lifetimeSeconds", out.tokenLifetimeSeconds, 60, 365LL * 86400);
+  Section limits = root.Child("limits");
+  out.maxBodyBytes = static_cast<std::size_t>(limits.Integer("maxBodyBytes", 65536, 256, 64LL * 1024 * 1024));
+  out.threads = static_cast<int>(limits.Integer("threads", out.threads, 2, 1024));
+  out.keepAliveSeconds = static_cast<int>(limits.Integer("keepAliveSeconds", out.keepAliveSeconds, 1, 3600));
+  out.keepAliveMaxRequests =
+      static_cast<int>(limits.Integer("keepAliveMaxRequests", out.keepAliveMaxRequests, 1, 1000000000));
+  out.logRequests = root.Child("log").Boolean("requests", out.logRequests);
+  Section apps = root.Child("applications");
+  for (auto& [name, value] : apps.Node().items()) {
+    AppSettings app = ReadApplication(name, apps.Child(name));
+    if (out.FindApplication(app.gamePackageId)) {
+      Section::Fail(apps.Key(name) + ".gamePackageId", "repeats the application id " + app.gamePackageId);
+    }
+    out.applications.push_back(std::move(app));
+  }
+  return out;
+}
+
+bool IsLoopbackHost(std::string_view host) {
+  return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.starts_with("127.");
+}
+
+void CheckServingSettings(const ServerSettings& settings) {
+  if (settings.plainHttp && !IsLoopbackHost(settings.host)) {
+    throw SettingsError("setting listen.plainHttp is allowed only on a loopback host, not " + settings.host);
+  }
+  if (!settings.plainHttp && (settings.certificate.empty() || settings.privateKey.empty())) {
+    throw SettingsError("settings tls.certificate and tls.key must name the certificate and its private key");
+  }
+  if (settings.tokenSecret.size() < kMinimumSecretLength) {
+    throw SettingsError(settings.tokenSecret.empty()
+                            ? "setting token.secret is not set (pass --dev for a random one in development)"
+                            : "setting token.secret must be at least 32 characters long");
+  }
+  if (settings.applications.empty()) throw SettingsError("setting applications names no application");
+}
+
+}  // namespace woodspin::server

@@ -1,0 +1,65 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace woodspin::server {
+
+// The six cooldown types a rewarded view can restart; a cooldown key is the type, "_" and the application id.
+inline constexpr std::array<std::string_view, 6> kCooldownTypes = {
+    "shopGemRewardCD", "doubleRewardCD", "levelUpCD", "unlockSkinCD", "shopCoinRewardCD", "gameplayCD"};
+
+// One game the back-end serves, found by its application id.
+struct AppSettings {
+  std::string name;  // its key under "applications"
+  std::string gamePackageId;
+  std::int64_t gameId = 0;
+  nlohmann::json gameConfig;  // an object, or null when none is set
+  // The ad-network key records sent with the account, each null when not set.
+  nlohmann::json adMob, tapJoy, fyber, ironSource;
+  std::map<std::string, std::int64_t, std::less<>> cooldownSeconds;  // by cooldown type
+  std::array<std::int32_t, 3> rewardMoney{};                         // money a confirmed view grants, by position
+  std::string rewardCallbackSecret;                                  // empty: this game's callbacks are refused
+
+  std::string CooldownKey(std::string_view type) const;
+  // Seconds that a confirmed view under `cooldownKey` starts; 0 for keys of other games or unknown types.
+  std::int64_t CooldownFor(std::string_view cooldownKey) const;
+};
+
+struct ServerSettings {
+  std::string host = "127.0.0.1";
+  int port = 8443;
+  bool plainHttp = false;
+  std::string certificate;
+  std::string privateKey;
+  std::string database = "woodspin-server.db";
+  std::string tokenSecret;  // empty until set or made for a development run
+  std::int64_t tokenLifetimeSeconds = 86400;
+  std::size_t maxBodyBytes = 65536;
+  int threads = 64;
+  int keepAliveSeconds = 5;
+  int keepAliveMaxRequests = 10000;
+  bool logRequests = true;
+  std::vector<AppSettings> applications;
+
+  const AppSettings* FindApplication(std::string_view gamePackageId) const;
+};
+
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads and checks every value; the first wrong one throws SettingsError naming its key.
+// The token secret is read but not required here: only serving needs it.
+ServerSettings ReadServerSettings(const nlohmann::json& values);
+// Serving refuses plain HTTP off loopback and a token secret shorter than this.
+inline constexpr std::size_t kMinimumSecretLength = 32;
+void CheckServingSettings(const ServerSettings& settings);
+bool IsLoopbackHost(std::string_view host);
+
+}  // namespace woodspin::server

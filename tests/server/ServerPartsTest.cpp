@@ -1,0 +1,138 @@
+// The server's pieces on their own: encodings, body parsing, settings, callback signatures, operator commands.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "AccountStore.h"
+#include "Crypto.h"
+#include "OperatorCommands.h"
+#include "RequestBodies.h"
+#include "RewardCallback.h"
+#include "ServerSettings.h"
+#include "support/TestServer.h"
+
+namespace woodspin::server::testing {
+namespace {
+
+using nlohmann::json;
+
+TEST(ServerBase64, RoundTripsAndRefusesEverythingElse) {
+  for (std::string bytes : {std::string(""), std::string("a"), std::string("ab"), std::string("abc"),
+                            std::string("\xff\x00\x10", 3)}) {
+    EXPECT_EQ(Base64Decode(Base64Encode(bytes)), bytes);
+    EXPECT_EQ(Base64UrlDecode(Base64UrlEncode(bytes)), bytes);
+  }
+  EXPECT_EQ(Base64Encode("abc"), "YWJj");
+  for (const char* bad : {"YWJ", "YW=j", "Y===", "YWJj\n", "YR==", "-_8="}) EXPECT_FALSE(Base64Decode(bad)) << bad;
+  EXPECT_FALSE(Base64UrlDecode("YWJj+"));
+}
+
+TEST(ServerBodies, LoginAcceptsWhatTheClientSends) {
+  auto parsed = ParseLoginBody(R"({
+    "adsId": null, "gamePackageId": "com.zorbel.woodspin", "deviceId": "d-1", "platform": 0, "adMode": true })");
+  ASSERT_TRUE(std::holds_alternative<LoginBody>(parsed));
+  auto body = std::get<LoginBody>(parsed);
+  EXPECT_FALSE(body.adsId);
+  EXPECT_EQ(body.deviceId, "d-1");
+}
+
+TEST(ServerBodies, NumbersMustBeWhole32BitValues) {
+  struct Case {
+    const char* body;
+    bool accepted;
+  } cases[] = {
+      {R"({"money": -2147483648})", true}, {R"({"money": 2147483647})", true}, {R"({"money": 2147483648})", false},
+      {R"({"money": 1e3})", false},        {R"({"money": null})", false},      {R"({"money": true})", false},
+      {R"({"money": 18446744073709551615})", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::holds_alternative<MoneyBody>(ParseMoneyBody(c.body)), c.accepted) << c.body;
+  }
+}
+
+TEST(ServerBodies, RewardedInterstitialNeedsNoCooldownKey) {
+  auto parsed = ParseTypeAdsBody(R"({"typeAds": 2})");
+  ASSERT_TRUE(std::holds_alternative<TypeAdsBody>(parsed));
+  EXPECT_EQ(std::get<TypeAdsBody>(parsed).typeAds, AdPosition::Intersitial);
+}
+
+TEST(ServerRewardCallback, SignatureMatchesTheDocumentedExample) {
+  RewardCallbackBody body{"tx-123", "ads-1", "com.zorbel.woodspin", 1, "reward", ""};
+  EXPECT_EQ(RewardCallbackMessage(body), "tx-123\nads-1\ncom.zorbel.woodspin\n1\nreward");
+  EXPECT_EQ(SignRewardCallback("example-secret", body),
+            "1a42ec19b23916102e66685adb68fc82ad8890a65f39524f595b2255408ac9df");
+  body.signature = SignRewardCallback("example-secret", body);
+  EXPECT_TRUE(HasValidSignature("example-secret", body));
+  EXPECT_FALSE(HasValidSignature("", body));
+  body.rewardAmount = 2;
+  EXPECT_FALSE(HasValidSignature("example-secret", body));
+}
+
+TEST(ServerSettingsCheck, RefusesSettingsThatCannotServeSafely) {
+  auto valid = [] {
+    json values = TestSettings();
+    values["tls"] = {{"certificate", "c.pem"}, {"key", "k.pem"}};
+    return values;
+  };
+  EXPECT_NO_THROW(CheckServingSettings(ReadServerSettings(valid())));
+  struct Case {
+    const char* name;
+    std::function<void(json&)> change;
+  } cases[] = {
+      {"no secret", [](json& v) { v["token"].erase("secret"); }},
+      {"short secret", [](json& v) { v["token"]["secret"] = "short"; }},
+      {"plain HTTP off loopback",
+       [](json& v) {
+         v["listen"]["plainHttp"] = true;
+         v["listen"]["host"] = "0.0.0.0";
+       }},
+      {"no certificate", [](json& v) { v.erase("tls"); }},
+      {"no application", [](json& v) { v.erase("applications"); }},
+      {"typo in a key record", [](json& v) { v["applications"]["woodspin"]["tapJoy"]["kee"] = "x"; }},
+      {"wrong type", [](json& v) { v["listen"]["port"] = "8443"; }},
+      {"negative cooldown", [](json& v) { v["applications"]["woodspin"]["cooldownSeconds"]["gameplayCD"] = -1; }},
+  };
+  for (const Case& c : cases) {
+    json values = valid();
+    c.change(values);
+    EXPECT_THROW(CheckServingSettings(ReadServerSettings(values)), SettingsError) << c.name;
+  }
+  json loopback = valid();
+  loopback["listen"]["plainHttp"] = true;
+  EXPECT_NO_THROW(CheckServingSettings(ReadServerSettings(loopback)));
+}
+
+TEST(ServerSettingsCheck, CooldownsBelongToTheirGame) {
+  AppSettings app = ReadServerSettings(TestSettings()).applications.at(0);
+  EXPECT_EQ(app.CooldownFor(std::string("gameplayCD_") + kTestApp), 60);
+  EXPECT_EQ(app.CooldownFor("gameplayCD_com.other.game"), 0);
+  EXPECT_EQ(app.CooldownFor(std::string("_") + kTestApp), 0);
+}
+
+TEST(ServerOperatorCommands, ListSetMoneyAndNoAds) {
+  TestServer server;
+  auto client = server.Client();
+  LogIn(*client, "device-1");
+  std::string id = server.Store().List(std::nullopt).at(0).id;
+  auto run = [&](std::vector<std::string> args, std::string* out = nullptr) {
+    std::ostringstream o, e;
+    int status = RunAccountsCommand(server.Store(), args, o, e);
+    if (out) *out = o.str();
+    return status;
+  };
+  EXPECT_EQ(run({"set-money", id, "250"}), 0);
+  EXPECT_EQ(run({"grant-no-ads", id}), 0);
+  std::string listing;
+  EXPECT_EQ(run({"list", "--app", kTestApp}, &listing), 0);
+  EXPECT_NE(listing.find(id + "\t" + kTestApp + "\tdevice-1\tads-1\t250"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\tyes\t"), std::string::npos);
+  EXPECT_EQ(run({"revoke-no-ads", id}), 0);
+  EXPECT_FALSE(server.Store().Find(id)->buyNoAds);
+  EXPECT_EQ(run({"set-money", id, "-1"}), 2);
+  EXPECT_EQ(run({"set-money", id, "12abc"}), 2);
+  EXPECT_EQ(run({"set-money", "no-such-account", "1"}), 1);
+  EXPECT_EQ(server.Store().Find(id)->money, 250);
+}
+
+}  // namespace
+}  // namespace woodspin::server::testing
