@@ -52,11 +52,24 @@ const std::string kViewColumns = "id, account_id, position, cooldown_key, confir
 // Account and reward ids look alike: 24 hex digits.
 std::string NewId() { return RandomHex(12); }
 
+// One UPDATE of one account row in a write transaction of its own; true when the row exists.
+template <class BindValues>
+bool UpdateAccount(Database& database, const std::string& sql, BindValues bind) {
+  auto db = database.Acquire();
+  Transaction tx(*db);
+  auto update = db->Prepare(sql);
+  bind(update);
+  update.Run();
+  bool found = db->Changes() == 1;
+  tx.Commit();
+  return found;
+}
+
 }  // namespace
 
 Account AccountStore::LogIn(const LoginBody& body, std::int64_t now) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   auto upsert = db->Prepare(
       "INSERT INTO accounts(id, app_id, device_id, ads_id, platform, created_at, last_login) VALUES(?1, ?2, ?3, ?4, ?5, "
       "?6, ?6) ON CONFLICT(app_id, device_id) DO UPDATE SET ads_id = COALESCE(excluded.ads_id, accounts.ads_id), "
@@ -89,20 +102,18 @@ std::map<std::string, std::int64_t> AccountStore::CooldownEnds(const std::string
 }
 
 bool AccountStore::SaveProgress(const std::string& accountId, const ProgressBody& body) {
-  auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
-  auto update = db->Prepare(
-      "UPDATE accounts SET coin = ?2, exp = ?3, level_map_current = ?4, high_record = ?5, game_data = ?6 WHERE id = ?1");
-  update.Bind(1, accountId).Bind(2, body.coin).Bind(3, body.exp).Bind(4, body.levelMapCurrent);
-  update.Bind(5, body.highRecord).Bind(6, body.gameData).Run();
-  bool found = db->Changes() == 1;
-  tx.Commit();
-  return found;
+  return UpdateAccount(
+      database_,
+      "UPDATE accounts SET coin = ?2, exp = ?3, level_map_current = ?4, high_record = ?5, game_data = ?6 WHERE id = ?1",
+      [&](Statement& update) {
+        update.Bind(1, accountId).Bind(2, body.coin).Bind(3, body.exp).Bind(4, body.levelMapCurrent);
+        update.Bind(5, body.highRecord).Bind(6, body.gameData);
+      });
 }
 
 SpendOutcome AccountStore::Spend(const std::string& accountId, std::int64_t amount, std::int64_t* moneyAfter) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   // The check and the change are one statement inside the write lock: two spends cannot both pass.
   auto spend = db->Prepare("UPDATE accounts SET money = money - ?2 WHERE id = ?1 AND money >= ?2 RETURNING money");
   spend.Bind(1, accountId).Bind(2, amount);
@@ -121,7 +132,7 @@ SpendOutcome AccountStore::Spend(const std::string& accountId, std::int64_t amou
 
 std::optional<std::pair<std::int64_t, std::int64_t>> AccountStore::CountGame(const std::string& accountId, bool won) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   auto update = db->Prepare("UPDATE accounts SET win = win + ?2, lose = lose + ?3 WHERE id = ?1 RETURNING win, lose");
   update.Bind(1, accountId).Bind(2, won ? 1 : 0).Bind(3, won ? 0 : 1);
   if (!update.Step()) return std::nullopt;
@@ -132,21 +143,16 @@ std::optional<std::pair<std::int64_t, std::int64_t>> AccountStore::CountGame(con
 }
 
 bool AccountStore::RecordClick(const std::string& accountId, OfferWall wall) {
-  auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
-  auto update = db->Prepare(wall == OfferWall::Tapjoy
-                                ? "UPDATE accounts SET tapjoy_clicks = tapjoy_clicks + 1 WHERE id = ?1"
-                                : "UPDATE accounts SET fyber_clicks = fyber_clicks + 1 WHERE id = ?1");
-  update.Bind(1, accountId).Run();
-  bool found = db->Changes() == 1;
-  tx.Commit();
-  return found;
+  return UpdateAccount(database_,
+                       wall == OfferWall::Tapjoy ? "UPDATE accounts SET tapjoy_clicks = tapjoy_clicks + 1 WHERE id = ?1"
+                                                 : "UPDATE accounts SET fyber_clicks = fyber_clicks + 1 WHERE id = ?1",
+                       [&](Statement& update) { update.Bind(1, accountId); });
 }
 
 AnnounceOutcome AccountStore::AnnounceView(const Account& account, const TypeAdsBody& body, std::int64_t now,
                                            std::string* rewardId, std::int64_t* secondsLeft) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   if (!body.typeAdsCountdown.empty()) {
     auto cooldown = db->Prepare("SELECT until FROM cooldowns WHERE account_id = ?1 AND cooldown_key = ?2");
     cooldown.Bind(1, account.id).Bind(2, body.typeAdsCountdown);
@@ -180,7 +186,7 @@ std::optional<RewardView> AccountStore::LatestView(const std::string& accountId)
 ConfirmOutcome AccountStore::ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
                                          RewardView* confirmed) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   auto seen = db->Prepare("SELECT 1 FROM reward_transactions WHERE app_id = ?1 AND transaction_id = ?2");
   seen.Bind(1, app.gamePackageId).Bind(2, callback.transactionId);
   if (seen.Step()) return ConfirmOutcome::DuplicateTransaction;
@@ -218,7 +224,7 @@ ConfirmOutcome AccountStore::ConfirmView(const AppSettings& app, const RewardCal
 
 ReceiveOutcome AccountStore::MarkReceived(const std::string& accountId, const std::string& rewardId) {
   auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
+  Transaction tx(*db);
   auto query = db->Prepare("SELECT confirmed_at, received FROM reward_views WHERE id = ?1 AND account_id = ?2");
   query.Bind(1, rewardId).Bind(2, accountId);
   if (!query.Step()) return ReceiveOutcome::NotFound;
@@ -242,23 +248,13 @@ std::vector<Account> AccountStore::List(const std::optional<std::string>& gamePa
 }
 
 bool AccountStore::SetMoney(const std::string& accountId, std::int64_t money) {
-  auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
-  auto update = db->Prepare("UPDATE accounts SET money = ?2 WHERE id = ?1");
-  update.Bind(1, accountId).Bind(2, money).Run();
-  bool found = db->Changes() == 1;
-  tx.Commit();
-  return found;
+  return UpdateAccount(database_, "UPDATE accounts SET money = ?2 WHERE id = ?1",
+                       [&](Statement& update) { update.Bind(1, accountId).Bind(2, money); });
 }
 
 bool AccountStore::SetNoAds(const std::string& accountId, bool granted) {
-  auto db = database_.Acquire();
-  Transaction tx(*db, TransactionKind::Write);
-  auto update = db->Prepare("UPDATE accounts SET buy_no_ads = ?2 WHERE id = ?1");
-  update.Bind(1, accountId).Bind(2, granted ? 1 : 0).Run();
-  bool found = db->Changes() == 1;
-  tx.Commit();
-  return found;
+  return UpdateAccount(database_, "UPDATE accounts SET buy_no_ads = ?2 WHERE id = ?1",
+                       [&](Statement& update) { update.Bind(1, accountId).Bind(2, granted ? 1 : 0); });
 }
 
 }  // namespace woodspin::server

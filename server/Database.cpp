@@ -156,8 +156,8 @@ void Connection::Execute(const std::string& sql) {
 
 int Connection::Changes() const { return sqlite3_changes(db_); }
 
-Transaction::Transaction(Connection& connection, TransactionKind kind) : connection_(connection) {
-  connection_.Prepare(kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").Run();
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  connection_.Prepare("BEGIN IMMEDIATE").Run();
 }
 
 Transaction::~Transaction() {

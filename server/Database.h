@@ -63,13 +63,11 @@ class Connection {
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
-enum class TransactionKind { Read, Write };
-
-// Every change is one transaction: a write one takes the write lock at its start, so two
-// changes of the same account never interleave. Rolled back unless committed.
+// Every change is one transaction that takes the write lock at its start, so two changes of
+// the same account never interleave. Rolled back unless committed.
 class Transaction {
  public:
-  Transaction(Connection& connection, TransactionKind kind);
+  explicit Transaction(Connection& connection);
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
