@@ -1,4 +1,4 @@
-// libFuzzer target: every body parser, the token check and the Base64 decoders on arbitrary bytes.
+// libFuzzer target: every body parser of the back-end, the token check and the Base64 decoders on arbitrary bytes.
 // Each must answer (a value or a refusal) without crashing, leaking or reading out of bounds.
 #include <cstddef>
 #include <cstdint>
