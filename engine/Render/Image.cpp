@@ -19,16 +19,8 @@ Image::Image(int width, int height, Color8 fill) : width_(std::max(0, width)), h
 Image Image::Load(const std::filesystem::path& file) {
   detail::SurfacePtr loaded(IMG_Load(file.string().c_str()));
   if (!loaded) throw std::runtime_error("cannot load image " + file.string() + ": " + IMG_GetError());
-  detail::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) throw std::runtime_error("cannot convert image " + file.string() + ": " + SDL_GetError());
-  Image image(rgba->w, rgba->h);
-  SDL_LockSurface(rgba.get());
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                image.Pitch());
-  }
-  SDL_UnlockSurface(rgba.get());
+  Image image = detail::ImageFromSurface(*loaded);
+  if (image.Empty()) throw std::runtime_error("cannot convert image " + file.string() + ": " + SDL_GetError());
   return image;
 }
 
@@ -62,4 +54,21 @@ void Image::FillRect(int x, int y, int w, int h, Color8 c) {
   }
 }
 
+namespace detail {
+
+Image ImageFromSurface(SDL_Surface& surface) {
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) return {};
+  Image image(rgba->w, rgba->h);
+  SDL_LockSurface(rgba.get());
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                image.Pitch());
+  }
+  SDL_UnlockSurface(rgba.get());
+  return image;
+}
+
+}  // namespace detail
 }  // namespace engine

@@ -199,19 +199,11 @@ const PainterBackend::TextEntry* PainterBackend::TextFor(std::string_view utf8, 
     if (!font) return nullptr;
     std::string text(utf8);
     SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-    SurfacePtr rgba(rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
-    if (!rgba) {
+    Image image = rendered ? ImageFromSurface(*rendered) : Image();
+    if (image.Empty()) {
       Log::Error(std::string("cannot render text: ") + TTF_GetError());
       return nullptr;
     }
-    Image image(rgba->w, rgba->h);
-    SDL_LockSurface(rgba.get());
-    for (int y = 0; y < rgba->h; ++y) {
-      std::memcpy(image.Data() + static_cast<std::size_t>(y) * image.Pitch(),
-                  static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                  image.Pitch());
-    }
-    SDL_UnlockSurface(rgba.get());
     it = texts_.emplace(std::move(key), TextEntry{Texture::FromImage(image), 0}).first;
   }
   it->second.lastUsed = frameCount_;

@@ -24,5 +24,7 @@ using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 
 // A surface that borrows an image's pixels (RGBA byte order); valid while the image lives.
 SurfacePtr WrapImage(const Image& image);
+// A copy of a surface's pixels; empty when the surface cannot be converted.
+Image ImageFromSurface(SDL_Surface& surface);
 
 }  // namespace engine::detail
