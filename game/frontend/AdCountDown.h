@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "Scene/Entity.h"
+#include "Tasks/Task.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+
+namespace game {
+
+// Stand-in for the cooldown display of a watch-advertisement button: without
+// the SDK's cooldowns every button is free at once.
+class AdCountDown {
+ public:
+  AdCountDown(engine::Entity* countDownHub, engine::Button* watchAdButton, engine::Label* countDownText,
+              std::string adRewardType);
+
+  engine::Task<> UpdateAdCountDown();
+  void StopAdCountDown() {}
+
+ private:
+  engine::Ref<engine::Entity> countDownHub_;
+  engine::Ref<engine::Button> watchAdButton_;
+  engine::Ref<engine::Label> countDownText_;
+  std::string adRewardType_;
+};
+
+}  // namespace game

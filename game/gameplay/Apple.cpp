@@ -1,0 +1,44 @@
+#include "gameplay/Apple.h"
+
+#include "Physics/Collider.h"
+#include "Render/ParticleSystem.h"
+#include "Scene/FieldReader.h"
+#include "Scene/World.h"
+#include "frontend/CurrencyManager.h"
+#include "frontend/SoundManager.h"
+#include "gameplay/GameRandom.h"
+
+namespace game {
+
+void Apple::LoadFields(const nlohmann::json& fields) {
+  engine::FieldReader(fields, "Apple").Read("splatApple", splatName_);
+}
+
+void Apple::Awake() {
+  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(true));
+  if (auto* body = rb.Get()) body->SetBodyType(engine::BodyType::Kinematic);
+  Sprite = engine::MakeRef(GetEntity().GetComponent<engine::SpriteRenderer>());
+  if (auto* splat = GetEntity().FindChild(splatName_)) splatApple = splat->MakeRef();
+}
+
+void Apple::OnTriggerEnter(engine::Collider& other) {
+  auto* trigger = GetEntity().GetComponent<engine::CircleCollider>();
+  // The collider goes off at the first hit; a knife's second collider
+  // entering in the same step must not pay again.
+  if (!other.CompareTag("Knife") || !trigger || !trigger->Enabled()) return;
+  SoundManager::Instance().PlaySfx(SfxType::EatApple, 0.6f, false);
+  CurrencyManager::Instance().IncreaseCoin(1);
+  GetEntity().SetParent(nullptr, engine::Entity::Placement::KeepWorld);
+  trigger->SetEnabled(false);
+  if (auto* sprite = Sprite.Get()) sprite->SetEnabled(false);
+  if (auto* splat = splatApple.Get()) {
+    splat->SetActive(true);
+    for (auto* system : splat->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+      system->SetSeed(GameRandom::NextSeed());
+      system->Play();
+    }
+  }
+  Invoke([this] { engine::World::Get().Destroy(GetEntity()); }, 3.0);
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "gameplay/GameEndPanel.h"
+
+#include "Scene/FieldReader.h"
+#include "Scene/World.h"
+#include "frontend/AdManager.h"
+#include "frontend/CurrencyManager.h"
+#include "gameplay/GamePlayManager.h"
+
+namespace game {
+namespace {
+
+engine::Entity* FindInScene(const std::string& name) {
+  return name.empty() ? nullptr : engine::World::Get().Find(name, engine::FindMode::IncludeInactive);
+}
+
+template <class T>
+engine::Ref<T> FindComponent(const std::string& name) {
+  auto* entity = FindInScene(name);
+  return engine::MakeRef(entity ? entity->GetComponent<T>() : nullptr);
+}
+
+}  // namespace
+
+void GameEndPanel::LoadFields(const nlohmann::json& fields) {
+  engine::FieldReader reader(fields, "GameEndPanel");
+  reader.Read("RestartButton", restartName_);
+  reader.Read("BackToHomeButton", homeName_);
+  reader.Read("WatchAdButton", watchName_);
+  reader.Read("ShopButton", shopName_);
+  reader.Read("countDownHub", hubName_);
+  reader.Read("countDownText", textName_);
+}
+
+void GameEndPanel::Awake() {
+  RestartButton = FindComponent<engine::Button>(restartName_);
+  BackToHomeButton = FindComponent<engine::Button>(homeName_);
+  WatchAdButton = FindComponent<engine::Button>(watchName_);
+  ShopButton = FindComponent<engine::Button>(shopName_);
+  if (auto* hub = FindInScene(hubName_)) countDownHub = hub->MakeRef();
+  countDownText = FindComponent<engine::Label>(textName_);
+
+  hasWatchedRewardAd = false;
+  // Each leave passes the flag as it is at the moment of the press.
+  if (auto* button = RestartButton.Get()) {
+    button->AddClickListener([this] {
+      if (auto* manager = GamePlayManager::instance.Get()) manager->RestartGame(hasWatchedRewardAd).Forget();
+    });
+  }
+  if (auto* button = BackToHomeButton.Get()) {
+    button->AddClickListener([this] {
+      if (auto* manager = GamePlayManager::instance.Get()) manager->BackToHome(hasWatchedRewardAd).Forget();
+    });
+  }
+  if (auto* button = WatchAdButton.Get()) {
+    button->AddClickListener([this] { WatchAdOnGameEndPanel().Forget(); });
+  }
+  if (auto* button = ShopButton.Get()) {
+    button->AddClickListener([] {
+      if (auto* manager = GamePlayManager::instance.Get()) manager->OpenShop();
+    });
+  }
+  adCountDown = std::make_unique<AdCountDown>(countDownHub.Get(), WatchAdButton.Get(), countDownText.Get(), "gameplayCD");
+  adCountDown->UpdateAdCountDown().Forget();
+}
+
+engine::Task<> GameEndPanel::WatchAdOnGameEndPanel() {
+  auto panel = engine::MakeRef(this);
+  auto onReward = [panel] {
+    auto* self = panel.Get();
+    if (!self) return;
+    self->hasWatchedRewardAd = true;
+    CurrencyManager::Instance().IncreaseCoin(50);
+    // FIXME: await ZorbelSupport::RefreshUserAsync() here once the SDK's
+    // façade offers it on main; the countdown then reads the new cooldown.
+    self->adCountDown->UpdateAdCountDown().Forget();
+  };
+  AdManager::Instance().ShowVideoRewardAsync(onReward, nullptr, "gameplayCD").Forget();
+  co_return;
+}
+
+}  // namespace game

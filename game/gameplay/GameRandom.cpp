@@ -1,0 +1,40 @@
+#include "gameplay/GameRandom.h"
+
+#include <random>
+
+#include "Core/Settings.h"
+
+namespace game {
+namespace {
+
+std::mt19937& Engine() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+}  // namespace
+
+void GameRandom::Seed(std::uint32_t seed) { Engine().seed(seed); }
+
+void GameRandom::SeedFromSettings() {
+  auto seed = engine::Settings::Current().Get<std::int64_t>("randomSeed", 0);
+  Seed(seed != 0 ? static_cast<std::uint32_t>(seed) : std::random_device{}());
+}
+
+float GameRandom::Range(float min, float max) {
+  // 2^24 - 1 steps reach both ends, which the stage and apple rules rely on.
+  constexpr std::uint32_t steps = (1u << 24) - 1u;
+  std::uniform_int_distribution<std::uint32_t> draw(0, steps);
+  float t = static_cast<float>(draw(Engine())) / static_cast<float>(steps);
+  return min + (max - min) * t;
+}
+
+int GameRandom::RangeInclusive(int min, int max) {
+  if (max < min) return min;
+  std::uniform_int_distribution<int> draw(min, max);
+  return draw(Engine());
+}
+
+std::uint32_t GameRandom::NextSeed() { return Engine()(); }
+
+}  // namespace game

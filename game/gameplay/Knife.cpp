@@ -1,0 +1,68 @@
+#include "gameplay/Knife.h"
+
+#include "Core/Log.h"
+#include "Physics/Collider.h"
+#include "Physics/Collision.h"
+#include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
+#include "frontend/SoundManager.h"
+#include "gameplay/Circle.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameRandom.h"
+
+namespace game {
+
+void Knife::LoadFields(const nlohmann::json& fields) { engine::FieldReader(fields, "Knife").Read("speed", speed); }
+
+void Knife::Awake() {
+  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(true));
+  if (auto* body = rb.Get()) body->SetBodyType(engine::BodyType::Kinematic);
+}
+
+void Knife::SetColliders(bool enabled) {
+  auto colliders = GetEntity().GetComponents<engine::BoxCollider>();
+  for (std::size_t i = 0; i < colliders.size() && i < 2; ++i) colliders[i]->SetEnabled(enabled);
+}
+
+void Knife::ThrowKnife() {
+  if (isFire || GameManager::isGameOver) return;
+  isFire = true;
+  SetColliders(true);
+  if (auto* body = rb.Get()) {
+    body->SetBodyType(engine::BodyType::Dynamic);
+    body->ApplyImpulse({0.f, speed});
+  }
+  SoundManager::Instance().PlaySfx(SfxType::ThrowKnife, 1.f, false);
+}
+
+void Knife::OnCollisionEnter(const engine::Collision& collision) {
+  engine::Entity& other = collision.OtherEntity();
+  if (other.CompareTag("Knife")) {
+    auto* otherKnife = other.GetComponent<Knife>();
+    if (isHitted || !otherKnife || !otherKnife->isFire || !isFire || GameManager::isGameOver) return;
+    // Set first: no knife spawns and no burst starts from here on.
+    GameManager::isGameOver = true;
+    isHitted = true;
+    SetColliders(false);
+    if (auto* body = rb.Get()) {
+      body->SetFixedRotation(false);
+      body->SetVelocity({});
+      body->SetAngularVelocity(GameRandom::Range(20.f, 50.f) * 25.f);
+      body->ApplyImpulse({GameRandom::Range(-5.f, 5.f), -30.f});
+    }
+    Invoke([this] { gameOver(); }, 0.5);
+    engine::Log::Info("Game  Over from Knife");
+    return;
+  }
+  if (other.CompareTag("Wood") && !isHitted && !GameManager::isGameOver) {
+    SoundManager::Instance().PlaySfx(SfxType::HitBoard, 1.f, false);
+    if (auto* circle = other.GetComponent<Circle>()) circle->OnSpinmark(*this);
+  }
+}
+
+void Knife::gameOver() {
+  if (auto* manager = GamePlayManager::instance.Get()) manager->GameOver();
+}
+
+}  // namespace game

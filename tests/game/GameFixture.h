@@ -1,0 +1,102 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "App/HeadlessDriver.h"
+#include "Core/Log.h"
+#include "Core/Settings.h"
+#include "Render/Image.h"
+#include "Render/Sprite.h"
+#include "GameApp.h"
+#include "Scene/SceneManager.h"
+#include "Scene/Templates.h"
+#include "Scene/World.h"
+#include "Storage/Preferences.h"
+#include "frontend/AdManager.h"
+#include "gameplay/Circle.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameRandom.h"
+#include "gameplay/Knife.h"
+#include "gameplay/KnifeCounter.h"
+
+namespace game::testing {
+
+// A fresh preferences file for one test.
+inline std::filesystem::path FreshPreferences(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("woodspin-game-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / (name + ".sqlite3");
+  for (auto suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  return file;
+}
+
+// Blank sprites of the game art's sizes, so that sizing and collisions do
+// not depend on whether the art has been generated.
+inline void AddSpritesOfArtSizes() {
+  auto add = [](const std::string& name, int w, int h) {
+    engine::Sprites::Add(name, engine::Image(w, h, engine::Color8{200, 160, 110, 255}));
+  };
+  for (int i = 1; i <= 8; ++i) add("wheel_wood_" + std::to_string(i), 512, 512);
+  for (int i = 1; i <= 6; ++i) add("wheel_boss_" + std::to_string(i), 512, 512);
+  for (int i = 1; i <= 20; ++i) add((i < 10 ? "knife_0" : "knife_") + std::to_string(i), 80, 256);
+  for (int i = 1; i <= 6; ++i) add("knife_boss_0" + std::to_string(i), 80, 256);
+  add("apple", 96, 96);
+}
+
+// The game on the headless driver with a seeded random source and its own
+// stored preferences; the play scene is built on demand.
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEchoToStderr(false);
+    engine::Log::Clear();
+    engine::Preferences::Open(FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    AdManager::standInRewardAvailable = false;
+    AdManager::standInInterstitialShown = false;
+    driver_ = std::make_unique<engine::HeadlessDriver>();
+    InstallGame(driver_->GetEngine());
+    AddSpritesOfArtSizes();
+    GameRandom::Seed(1234);
+  }
+  void TearDown() override {
+    driver_.reset();
+    engine::Preferences::Close();
+  }
+
+  // Builds the play scene; `configure` may change the manager before its first frame.
+  void StartPlay(int startStage = 1) {
+    engine::SceneManager::LoadSceneNow("GameScene");
+    if (startStage != 1) {
+      Manager().isDebug = true;
+      Manager().cLevel = startStage;
+    }
+    driver_->Step();
+  }
+
+  GamePlayManager& Manager() { return *GamePlayManager::instance; }
+  Circle* Wheel() { return Manager().currentCircle.Get(); }
+  Knife* InHand() { return Manager().currentKnife.Get(); }
+
+  void Tap() {
+    driver_->Tap({540.f, 1500.f});
+    driver_->Step();
+  }
+  // Runs until the knife in hand rests at the spawn point, ready to throw.
+  bool WaitForKnife(double maxSeconds = 5.0) {
+    return driver_->RunUntil(
+        [this] {
+          auto* k = InHand();
+          return k && !k->isFire && std::abs(k->GetTransform().LocalPosition().y) < 1e-3f;
+        },
+        maxSeconds);
+  }
+
+  std::unique_ptr<engine::HeadlessDriver> driver_;
+};
+
+}  // namespace game::testing
