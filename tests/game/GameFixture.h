@@ -58,6 +58,7 @@ class GameTest : public ::testing::Test {
     engine::Preferences::Open(FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     AdManager::standInRewardAvailable = false;
     AdManager::standInInterstitialShown = false;
+    engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
     InstallGame(driver_->GetEngine());
     AddSpritesOfArtSizes();
@@ -68,14 +69,34 @@ class GameTest : public ::testing::Test {
     engine::Preferences::Close();
   }
 
-  // Builds the play scene; `configure` may change the manager before its first frame.
+  // Builds the play scene and runs its first frame, starting at `startStage`.
   void StartPlay(int startStage = 1) {
+    StartPlayWith([startStage](GamePlayManager& m) {
+      m.isDebug = startStage != 1;
+      m.cLevel = startStage;
+    });
+  }
+  // Builds the play scene; `configure` changes the manager before its first frame.
+  template <class Configure>
+  void StartPlayWith(Configure configure) {
     engine::SceneManager::LoadSceneNow("GameScene");
-    if (startStage != 1) {
-      Manager().isDebug = true;
-      Manager().cLevel = startStage;
-    }
+    configure(Manager());
     driver_->Step();
+  }
+
+  // A wheel template made from a shipped wheel kind with other Circle fields.
+  static std::string AddWheel(const std::string& name, const std::string& kind, const nlohmann::json& circleFields) {
+    auto description = engine::Templates::Description(kind);
+    description["name"] = name;
+    for (auto& c : description["components"]) {
+      if (c["type"] == "Circle") c.update(circleFields);
+    }
+    engine::Templates::Add(description);
+    return name;
+  }
+  // The play scene on one test wheel for every normal stage.
+  void StartPlayOn(const std::string& wheel) {
+    StartPlayWith([&](GamePlayManager& m) { m.circlePrefabs.assign(60, wheel); });
   }
 
   GamePlayManager& Manager() { return *GamePlayManager::instance; }
