@@ -1,31 +1,81 @@
-// The game program: the play scene in a window, or headless for tests and tools.
+// The game program: the play scene in a window, or headless (tests, tools,
+// screenshots) with the fixed-delta driver.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "App/HeadlessDriver.h"
+#include "App/WindowDriver.h"
+#include "Audio/AudioSystem.h"
 #include "Core/Log.h"
 #include "Core/Settings.h"
 #include "GameApp.h"
+#include "Render/RenderSystem.h"
 #include "Scene/SceneManager.h"
 #include "gameplay/BotPlayer.h"
+#include "gameplay/GameManager.h"
 
 namespace {
 
-int RunHeadless(double seconds, bool bot) {
+struct Options {
+  bool headless = false;
+  bool bot = false;
+  bool randomBot = false;
+  double seconds = -1.0;  // headless: 30 s unless given; window: until closed
+  std::string screenshot;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: woodspin [--headless] [--bot | --random-bot] [--seconds S] [--screenshot FILE.png] "
+               "[--set key=value]\n");
+}
+
+void Report() {
+  std::printf("stage %d, score %d, best %d (stage %d)%s\n", static_cast<int>(game::GameManager::Stage),
+              static_cast<int>(game::GameManager::score), static_cast<int>(game::GameManager::HighScore),
+              static_cast<int>(game::GameManager::HighStage), game::GameManager::isGameOver ? ", game over" : "");
+}
+
+int RunHeadless(const Options& options) {
   engine::HeadlessDriver driver;
-  game::InstallGame(driver.GetEngine());
+  auto& engine = driver.GetEngine();
+  engine.AddSystem<engine::AudioSystem>(engine::AudioDef::FromSettings(engine::Settings::Current(),
+                                                                       engine::AudioBackendKind::Null));
+  engine::RenderSystem* render = nullptr;
+  if (!options.screenshot.empty()) render = &engine.AddSystem<engine::RenderSystem>();
+  game::InstallGame(engine);
   engine::SceneManager::LoadSceneNow("GameScene");
-  game::BotPlayer player(driver, {.mode = game::BotMode::Safe});
+  game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
+  const double seconds = options.seconds >= 0.0 ? options.seconds : 30.0;
   const int frames = static_cast<int>(seconds / driver.FrameSeconds());
-  for (int i = 0; i < frames && !driver.GetEngine().QuitRequested(); ++i) {
-    if (bot) {
-      player.Step();
+  for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
+    if (options.bot || options.randomBot) {
+      bot.Step();
     } else {
       driver.Step();
     }
   }
+  Report();
+  if (render) render->SaveScreenshot(options.screenshot);
+  return 0;
+}
+
+int RunWindow(const Options& options) {
+  engine::WindowDriver driver;
+  driver.GetEngine().AddSystem<engine::AudioSystem>(
+      engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
+  game::InstallGame(driver.GetEngine());
+  engine::SceneManager::LoadSceneNow("GameScene");
+  if (options.seconds >= 0.0) {
+    const int frames = static_cast<int>(options.seconds * 60.0);
+    for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);
+  } else {
+    driver.Run();
+  }
+  Report();
+  if (!options.screenshot.empty()) driver.GetRenderSystem().SaveScreenshot(options.screenshot);
   return 0;
 }
 
@@ -33,24 +83,34 @@ int RunHeadless(double seconds, bool bot) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> rest;
+  Options options;
   try {
     engine::Settings::Current().ApplyArguments(argc, argv, &rest);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const auto& arg = rest[i];
+      if (arg == "--headless") {
+        options.headless = true;
+      } else if (arg == "--bot") {
+        options.bot = true;
+      } else if (arg == "--random-bot") {
+        options.randomBot = true;
+      } else if (arg == "--seconds" && i + 1 < rest.size()) {
+        options.seconds = std::stod(rest[++i]);
+      } else if (arg == "--screenshot" && i + 1 < rest.size()) {
+        options.screenshot = rest[++i];
+      } else {
+        Usage();
+        return 2;
+      }
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "woodspin: %s\n", e.what());
+    Usage();
     return 2;
-  }
-  bool headless = false, bot = false;
-  double seconds = 10.0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--headless") headless = true;
-    else if (rest[i] == "--bot") bot = true;
-    else if (rest[i] == "--seconds" && i + 1 < rest.size()) seconds = std::stod(rest[++i]);
   }
   engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
   try {
-    // FIXME: the window driver is still landing; until then the program runs headless.
-    (void)headless;
-    return RunHeadless(seconds, bot);
+    return options.headless ? RunHeadless(options) : RunWindow(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "woodspin: %s\n", e.what());
     return 1;
