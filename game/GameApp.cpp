@@ -13,7 +13,10 @@
 #include "Scene/World.h"
 #include "Tweens/TweenSystem.h"
 #include "UI/UiSystem.h"
+#include "frontend/AdManager.h"
 #include "frontend/GeneralFunction.h"
+#include "frontend/SoundManager.h"
+#include "frontend/ToastHelper.h"
 #include "frontend/KnifeShopUI.h"
 #include "gameplay/Apple.h"
 #include "gameplay/BreakBossLid.h"
@@ -65,7 +68,11 @@ void InstallGame(engine::Engine& engine) {
   KnifeShopUI::LoadLists();
   GameRandom::SeedFromSettings();
 
+  // The persistent managers exist from the start, as the front end's do.
   GeneralFunction::Instance();
+  SoundManager::Instance();
+  ToastHelper::Instance();
+  AdManager::Instance();
   KnifeShopUI::EquipSelectedKnife();
   engine::SceneManager::Register("GameScene", BuildGameScene);
 }

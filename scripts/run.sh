@@ -6,4 +6,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh build
-exec build/engine/engine-demo "$@"
+exec build/game/woodspin "$@"

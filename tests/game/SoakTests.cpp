@@ -1,42 +1,120 @@
 #include "GameFixture.h"
 
+#include "UI/UiImage.h"
 #include "gameplay/BotPlayer.h"
 
 namespace game::testing {
 namespace {
 
+std::size_t SubtreeSize(const engine::Entity& e) {
+  std::size_t n = 1;
+  for (auto* child : e.Children()) n += SubtreeSize(*child);
+  return n;
+}
+
+// What a run must keep true in every frame.
+class RunWatcher {
+ public:
+  void Check(GamePlayManager& manager) {
+    auto* wheel = manager.currentCircle.Get();
+    if (wheel != lastWheel_) {
+      // A new stage: everything of the last one is gone but its apples' last seconds.
+      if (lastWheel_ || !wheel) finishedScore_ += lastStuck_;
+      lastWheel_ = wheel;
+      if (wheel) CheckNothingLeft(manager, *wheel);
+    }
+    if (!wheel) return;
+    lastStuck_ = static_cast<int>(wheel->hitedKnife.size());
+    ASSERT_EQ(static_cast<int>(GameManager::score), finishedScore_ + lastStuck_) << "score equals the knives stuck";
+
+    auto* inHand = manager.currentKnife.Get();
+    const bool waitingInHand = inHand && !inHand->isFire && inHand->GetEntity().Parent() == manager.KnifeSpawnPoint.Get();
+    const int thrown = manager.totalSpawnKnife - (waitingInHand ? 1 : 0);
+    const int waiting = wheel->totalKnife - thrown;
+    ASSERT_GE(waiting, 0);
+    auto& icons = KnifeCounter::intance->iconList;
+    if (static_cast<int>(icons.size()) != wheel->totalKnife) return;  // the counter of this stage is not made yet
+    int greyed = 0;
+    for (auto& icon : icons) {
+      auto* image = icon->GetComponent<engine::UiImage>();
+      if (image->GetColor() == KnifeCounter::intance->deactiveColor) ++greyed;
+    }
+    ASSERT_EQ(greyed, thrown) << "greyed icons are the knives thrown";
+    ASSERT_EQ(greyed + (wheel->totalKnife - greyed), thrown + waiting);
+    ASSERT_LE(lastStuck_, thrown);
+  }
+
+  int FinishedScore() const { return finishedScore_; }
+
+ private:
+  // The objects that belong to no stage stay the same in number from stage to stage.
+  void CheckNothingLeft(GamePlayManager& manager, Circle& wheel) {
+    std::size_t apples = 0;
+    for (auto* apple : engine::World::Get().FindAllWithTag("Apple")) {
+      if (!apple->Parent() || apple->Parent() != &wheel.GetEntity()) apples += apple->Parent() ? 0 : SubtreeSize(*apple);
+    }
+    std::size_t inHand = 0;
+    for (auto* knife : manager.KnifeSpawnPoint->Children()) inHand += SubtreeSize(*knife);
+    const std::size_t outside = engine::World::Get().EntityCount() - SubtreeSize(wheel.GetEntity()) - apples - inHand -
+                                KnifeCounter::intance->iconList.size();
+    if (baseline_ == 0) baseline_ = outside;
+    ASSERT_EQ(outside, baseline_) << "objects of finished stages are gone";
+  }
+
+  Circle* lastWheel_ = nullptr;
+  int lastStuck_ = 0;
+  int finishedScore_ = 0;
+  std::size_t baseline_ = 0;
+};
+
 using SoakTest = GameTest;
 
-TEST_F(SoakTest, Probe) {
+TEST_F(SoakTest, SafeBotClearsTwoHundredStagesKeepingTheRunsInvariants) {
   StartPlay();
-  BotPlayer bot(*driver_);
+  BotPlayer bot(*driver_, {.mode = BotMode::Safe});
+  RunWatcher watcher;
+  const int maxFrames = 60 * 60 * 60;
   int frames = 0;
-  float predictedAtThrow = 0.f;
-  while (!GameManager::isGameOver && GameManager::Stage < 201 && frames < 60 * 60 * 30) {
-    int before = bot.Taps();
+  while (GameManager::Stage <= 200 && frames++ < maxFrames) {
     bot.Step();
-    if (bot.Taps() != before && Wheel()) predictedAtThrow = Wheel()->PredictRotation(0.f);
-    ++frames;
+    watcher.Check(Manager());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "at stage " << static_cast<int>(GameManager::Stage);
+    ASSERT_FALSE(GameManager::isGameOver) << "the safe bot hit a knife at stage " << static_cast<int>(GameManager::Stage);
   }
-  std::printf("rotation at throw %.1f, now %.1f\n", predictedAtThrow, Wheel() ? Wheel()->GetTransform().LocalRotation() : 0.f);
-  auto* k = InHand();
-  if (k) std::printf("knife %s fire %d hit %d pos %.2f %.2f parent %s\n", k->GetEntity().Name().c_str(), k->isFire, k->isHitted,
-                     k->GetTransform().Position().x, k->GetTransform().Position().y, k->GetEntity().Parent() ? k->GetEntity().Parent()->Name().c_str() : "-");
-  if (Wheel()) std::printf("wheel hit %zu of %d, spawned %d\n", Wheel()->hitedKnife.size(), Wheel()->totalKnife, Manager().totalSpawnKnife);
-  if (Wheel()) {
-    auto& wt = Wheel()->GetTransform();
-    for (auto* st : Wheel()->GetEntity().GetComponentsInChildren<Knife>()) {
-      auto local = wt.InverseTransformPoint(st->GetTransform().Position());
-      std::printf("  knife polar %.1f hit %d\n", std::atan2(local.y, local.x) * 57.3, st->isHitted);
-    }
-    for (int i = 0; i < 5; ++i) {
-      float predicted = Wheel()->PredictRotation(0.1f);
-      driver_->Step(6);
-      std::printf("  rot now %.1f predicted %.1f\n", wt.LocalRotation(), predicted);
-    }
+  EXPECT_EQ(static_cast<int>(GameManager::Stage), 201);
+}
+
+TEST_F(SoakTest, RandomTapsEndEachRunOnceAndCountEveryKnifeOnce) {
+  StartPlay();
+  BotPlayer bot(*driver_, {.mode = BotMode::Random, .tapChance = 0.15f, .seed = 7});
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    RunWatcher watcher;
+    engine::Log::Clear();
+    ASSERT_TRUE(driver_->RunUntil(
+        [&] {
+          bot.Step();
+          watcher.Check(Manager());
+          return GameManager::isGameOver || ::testing::Test::HasFatalFailure();
+        },
+        600.0));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto& view = *Manager().gameOverView;
+    EXPECT_FALSE(view.ActiveSelf());
+    const int totalSpawned = Manager().totalSpawnKnife;
+    const int score = GameManager::score;
+    // Taps keep coming through the half second before the view and after it.
+    for (int i = 0; i < 90; ++i) bot.Step();
+    EXPECT_TRUE(view.ActiveSelf());
+    EXPECT_EQ(Manager().totalSpawnKnife, totalSpawned);
+    EXPECT_EQ(static_cast<int>(GameManager::score), score);
+    std::size_t endings = 0;
+    for (auto& line : engine::Log::Lines()) endings += line.text == "Game  Over from Knife";
+    EXPECT_EQ(endings, 1u);
+    Manager().RestartGame(false).Forget();
+    driver_->Step(2);
+    ASSERT_FALSE(GameManager::isGameOver);
   }
-  std::printf("stage %d score %d frames %d gameover %d\n", static_cast<int>(GameManager::Stage),
-              static_cast<int>(GameManager::score), frames, GameManager::isGameOver);
 }
 
 }  // namespace
