@@ -18,11 +18,14 @@
 #include "Storage/Preferences.h"
 #include "frontend/AdManager.h"
 #include "gameplay/Circle.h"
+#include "gameplay/GameEndPanel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameRandom.h"
 #include "gameplay/Knife.h"
 #include "gameplay/KnifeCounter.h"
+#include "gameplay/BotPlayer.h"
+#include "UI/RectTransform.h"
 
 namespace game::testing {
 
@@ -51,7 +54,7 @@ inline void AddSpritesOfArtSizes() {
 // The game on the headless driver with a seeded random source and its own
 // stored preferences; the play scene is built on demand.
 class GameTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
@@ -117,7 +120,31 @@ class GameTest : public ::testing::Test {
         maxSeconds);
   }
 
+  // Taps the middle of a UI element, as a player would.
+  void TapElement(const std::string& name) {
+    auto* e = engine::World::Get().Find(name);
+    ASSERT_NE(e, nullptr) << name;
+    auto corners = e->GetComponent<engine::RectTransform>()->WorldCorners();
+    engine::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    driver_->Tap(engine::CanvasSpaceToScreen(centre));
+    driver_->Step();
+  }
+
+  // Runs until the wheel of the stage has burst and the next stage is set.
+  bool ClearStage(double maxSeconds = 120.0);
+
   std::unique_ptr<engine::HeadlessDriver> driver_;
 };
+
+inline bool GameTest::ClearStage(double maxSeconds) {
+  BotPlayer bot(*driver_);
+  const int stage = GameManager::Stage;
+  return driver_->RunUntil(
+      [&] {
+        bot.Step();
+        return static_cast<int>(GameManager::Stage) != stage || GameManager::isGameOver;
+      },
+      maxSeconds) && !GameManager::isGameOver;
+}
 
 }  // namespace game::testing
