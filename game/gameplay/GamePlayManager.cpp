@@ -74,8 +74,10 @@ engine::Task<> LoadSceneAsync(std::string name) {
     if (scene == name) *loaded = true;
   });
   engine::SceneManager::LoadScene(name);
+  // A named awaiter: g++ 12 destroys captures of a temporary inside co_await twice.
+  auto untilLoaded = engine::WaitUntil([loaded] { return *loaded; });
   try {
-    co_await engine::WaitUntil([loaded] { return *loaded; });
+    co_await untilLoaded;
   } catch (...) {
     engine::SceneManager::RemoveSceneLoadedListener(listener);
     throw;
@@ -219,10 +221,11 @@ void GamePlayManager::spawnCircle() {
 }
 
 engine::Task<> GamePlayManager::GenerateKnife() {
-  co_await engine::WaitUntil([this] {
+  auto untilHandIsEmpty = engine::WaitUntil([this] {
     auto* spawn = KnifeSpawnPoint.Get();
     return !spawn || spawn->Children().empty();
   });
+  co_await untilHandIsEmpty;
   auto* spawn = KnifeSpawnPoint.Get();
   auto* circle = currentCircle.Get();
   if (!spawn || !circle || totalSpawnKnife >= circle->totalKnife || GameManager::isGameOver) co_return;
