@@ -110,13 +110,14 @@ void GenerateArt(const nlohmann::json& table, const std::filesystem::path& folde
       for (auto& sprite : job.kept) byName[sprite.name] = &sprite.image;
     }
 
-  nlohmann::json manifest = {{"pixelsPerUnit", pixelsPerUnit}, {"sprites", nlohmann::json::object()}};
+  // The sidecar is one object keyed by sprite name, as the renderer reads it.
+  nlohmann::json manifest = nlohmann::json::object();
   for (auto& job : jobs)
     for (auto& record : job.manifest) {
       std::string name = record["name"];
-      if (manifest["sprites"].contains(name)) throw std::runtime_error("sprite '" + name + "' is painted twice");
+      if (manifest.contains(name)) throw std::runtime_error("sprite '" + name + "' is painted twice");
       record.erase("name");
-      manifest["sprites"][name] = record;
+      manifest[name] = record;
     }
   std::ofstream out(folder / "sprites.json");
   out << manifest.dump(2) << "\n";

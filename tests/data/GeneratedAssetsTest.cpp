@@ -1,4 +1,6 @@
+#include "Core/Log.h"
 #include "Params.h"
+#include "Render/Sprite.h"
 #include "Sound.h"
 
 #include <SDL.h>
@@ -152,7 +154,7 @@ TEST_F(GeneratedAssets, EverySpriteInTheTableIsAPngWithItsSidecarEntry) {
     std::string name = entry.at("name");
     SCOPED_TRACE(name);
     ASSERT_TRUE(pngs.contains(name));
-    ASSERT_TRUE(manifest_["sprites"].contains(name));
+    ASSERT_TRUE(manifest_.contains(name));
     Image image = LoadPng(Art(name));
     ASSERT_GT(image.width, 0) << "does not decode";
     if (entry.contains("size")) {
@@ -164,9 +166,8 @@ TEST_F(GeneratedAssets, EverySpriteInTheTableIsAPngWithItsSidecarEntry) {
     for (std::uint8_t a : corners) EXPECT_EQ(a, opaque.contains(entry.value("kind", "")) ? 255 : 0);
   }
   // The sidecar describes exactly the PNGs there are, with the sizes they have.
-  EXPECT_EQ(manifest_["pixelsPerUnit"].get<float>(), 100.f);
-  EXPECT_EQ(manifest_["sprites"].size(), pngs.size());
-  for (const auto& [name, sprite] : manifest_["sprites"].items()) {
+  EXPECT_EQ(manifest_.size(), pngs.size());
+  for (const auto& [name, sprite] : manifest_.items()) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(pngs.contains(name));
     Image image = LoadPng(Art(name));
@@ -176,9 +177,29 @@ TEST_F(GeneratedAssets, EverySpriteInTheTableIsAPngWithItsSidecarEntry) {
   }
 }
 
+TEST_F(GeneratedAssets, TheEngineLoadsEverySpriteWithItsSidecarWithoutComplaint) {
+  engine::Sprites::Clear();
+  engine::Log::Clear();
+  engine::Sprites::LoadFolder(folder_ / "art");
+  EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Warning) + engine::Log::CountAt(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(engine::Sprites::Names().size(), manifest_.size());
+  struct Case {
+    const char* name;
+    float width, height;  // world units
+  } cases[] = {{"knife_01", 0.8f, 2.56f}, {"wheel_wood_1", 5.12f, 5.12f}, {"wheel_boss_6_piece_4", 5.12f, 5.12f}, {"bg_game", 10.8f, 19.2f}};
+  for (const Case& c : cases) {
+    const engine::Sprite* sprite = engine::Sprites::Find(c.name);
+    ASSERT_NE(sprite, nullptr) << c.name;
+    EXPECT_FLOAT_EQ(sprite->WorldSize().x, c.width) << c.name;
+    EXPECT_FLOAT_EQ(sprite->WorldSize().y, c.height) << c.name;
+    EXPECT_EQ(sprite->pivot, engine::Vec2(0.5f, 0.5f)) << c.name;
+  }
+  engine::Sprites::Clear();
+}
+
 TEST_F(GeneratedAssets, TwentyNormalKnivesAndTheBossKnivesAllDifferInShape) {
   std::vector<std::string> knives;
-  for (const auto& [name, sprite] : manifest_["sprites"].items())
+  for (const auto& [name, sprite] : manifest_.items())
     if (std::regex_match(name, std::regex("knife_([0-9]{2}|boss_[0-9]{2})"))) knives.push_back(name);
   int normal = int(std::count_if(knives.begin(), knives.end(), [](const std::string& n) { return n.find("boss") == std::string::npos; }));
   EXPECT_EQ(normal, 20);
