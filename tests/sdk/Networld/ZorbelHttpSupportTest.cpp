@@ -296,7 +296,14 @@ TEST_F(ZorbelHttpSupportTest, TokenNeverReachesALogLineOrTheEventFile) {
   EXPECT_NE(record.text->find(Secret), std::string::npos);
   Send("/fail500");
   Send("/always401");
+  // The offline log-in reply carries a token too.
+  Configure("isFakeServer", true);
+  ZorbelHttpSupport::SetFakeServerHook([](const std::string&, const std::string&) {
+    return std::optional<std::string>(std::string(R"({"data":{"accessToken": ")") + Secret + R"("}})");
+  });
+  EXPECT_EQ(Send("/api/v1/user/login", "POST", "{}").result, TransferResult::Success);
   EXPECT_TRUE(engine::Log::Contains(R"("accessToken":"***")"));
+  EXPECT_TRUE(engine::Log::Contains(R"("accessToken": "***")"));
   for (auto& line : engine::Log::Lines()) EXPECT_EQ(line.text.find(Secret), std::string::npos) << line.text;
   std::ifstream events(folder.Path() / "events.jsonl");
   std::stringstream all;
