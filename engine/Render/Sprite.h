@@ -35,7 +35,8 @@ struct SpriteDef {
 
 // Every sprite by name. On first use it loads the PNGs under AssetFolder()/art
 // (the file stem is the sprite name) with overrides from art/sprites.json:
-// {"name": {"pivot": [x, y], "pixelsPerUnit": n, "rect": [x, y, w, h]}}.
+// {"name": {"pivot": [x, y], "pixelsPerUnit": n, "rect": [x, y, w, h]}}, or the same
+// entries under "sprites" beside a folder-wide "pixelsPerUnit".
 class Sprites {
  public:
   // A missing sprite logs an error (once per name) and gives a magenta placeholder.

@@ -37,9 +37,8 @@ Vec2 ReadPair(const nlohmann::json& v, const std::string& what) {
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
-SpriteDef ReadDef(const std::string& name, const nlohmann::json& entry) {
+SpriteDef ReadDef(const std::string& name, const nlohmann::json& entry, SpriteDef def) {
   if (!entry.is_object()) throw std::runtime_error("sprite '" + name + "' must be an object");
-  SpriteDef def;
   if (entry.contains("pivot")) def.pivot = ReadPair(entry["pivot"], "pivot of '" + name + "'");
   if (entry.contains("pixelsPerUnit")) {
     const auto& ppu = entry["pixelsPerUnit"];
@@ -88,6 +87,13 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
     }
     if (!overrides.is_object()) throw std::runtime_error(overridesFile.string() + " must hold an object");
   }
+  // Also accepted: {"pixelsPerUnit": n, "sprites": {"name": {...}}}, n being the folder's default.
+  SpriteDef folderDefault;
+  if (overrides.contains("sprites") && overrides["sprites"].is_object()) {
+    folderDefault = ReadDef("(all)", nlohmann::json{{"pixelsPerUnit", overrides.value("pixelsPerUnit", 100.f)}}, {});
+    nlohmann::json entries = overrides["sprites"];
+    overrides = std::move(entries);
+  }
   std::map<std::string, std::filesystem::path> files;
   for (auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
@@ -100,7 +106,7 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
   }
   for (auto& [name, file] : files) {
     if (keepExisting && store.sprites.count(name)) continue;
-    SpriteDef def = overrides.contains(name) ? ReadDef(name, overrides[name]) : SpriteDef{};
+    SpriteDef def = overrides.contains(name) ? ReadDef(name, overrides[name], folderDefault) : folderDefault;
     try {
       auto image = std::make_shared<const Image>(Image::Load(file));
       store.sprites[name] = MakeSprite(name, std::move(image), def);

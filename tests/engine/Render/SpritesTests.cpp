@@ -44,6 +44,17 @@ TEST_F(SpritesTest, LoadsPngsByStemWithOverridesFromSpritesJson) {
   EXPECT_NEAR(b.Max().y, 0.5f, 1e-5f);
 }
 
+TEST_F(SpritesTest, OverridesMayBeWrappedWithAFolderDefault) {
+  auto art = folder_ / "art";
+  Image(50, 50, Red).SavePng(art / "plain.png");
+  Image(50, 50, Red).SavePng(art / "tall.png");
+  WriteFile(art / "sprites.json",
+            R"({"pixelsPerUnit": 50, "sprites": {"tall": {"pivot": [0.5, 1], "pixelsPerUnit": 25}}})");
+  EXPECT_NEAR(Sprites::Get("plain").WorldSize().x, 1.f, 1e-5f);
+  EXPECT_NEAR(Sprites::Get("tall").WorldSize().y, 2.f, 1e-5f);
+  EXPECT_NEAR(Sprites::Get("tall").LocalMax().y, 0.f, 1e-5f);
+}
+
 TEST_F(SpritesTest, BadOverridesAreClearErrors) {
   auto art = folder_ / "art";
   Image(4, 4, Red).SavePng(art / "a.png");
@@ -56,6 +67,7 @@ TEST_F(SpritesTest, BadOverridesAreClearErrors) {
       {R"({"a": {"pixelsPerUnit": 0}})", "pixelsPerUnit"},
       {R"({"a": {"pivot": [1]}})", "pivot"},
       {R"({"a": {"rect": [0, 0, "w", 4]}})", "rect"},
+      {R"({"pixelsPerUnit": -1, "sprites": {}})", "pixelsPerUnit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
