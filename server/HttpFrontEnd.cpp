@@ -57,18 +57,15 @@ class HttpFrontEnd::Handlers {
       // cpp-httplib reads no further than the request line of a method it does not know.
       reply = Failure(405, "METHOD_NOT_ALLOWED", "This server does not serve the method " + req.method + ".");
       reply.headers.emplace_back("Connection", "close");
-      Write(reply, res);
-      LogRequest(req, reply, 0);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    switch (res.status) {
-      case 413:
-        reply = Failure(413, "BODY_TOO_LARGE",
-                        "The body is larger than the limit of " + std::to_string(settings_.maxBodyBytes) + " bytes.");
-        break;
-      case 414: reply = Failure(414, "URI_TOO_LONG", "The request's address is too long."); break;
-      case 404: reply = Failure(404, "NOT_FOUND", "There is no such path."); break;
-      default: reply = Failure(res.status, "BAD_REQUEST", "The request could not be read."); break;
+    } else if (res.status == 413) {
+      reply = Failure(413, "BODY_TOO_LARGE",
+                      "The body is larger than the limit of " + std::to_string(settings_.maxBodyBytes) + " bytes.");
+    } else if (res.status == 414) {
+      reply = Failure(414, "URI_TOO_LONG", "The request's address is too long.");
+    } else if (res.status == 404) {
+      reply = Failure(404, "NOT_FOUND", "There is no such path.");
+    } else {
+      reply = Failure(res.status, "BAD_REQUEST", "The request could not be read.");
     }
     Write(reply, res);
     LogRequest(req, reply, 0);

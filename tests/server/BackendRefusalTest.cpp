@@ -100,6 +100,24 @@ TEST_F(BackendRefusal, UnknownPathsAndMethodsAreRefused) {
   ExpectEnvelope(wrongMethod, 405, "METHOD_NOT_ALLOWED", "DELETE money");
   EXPECT_EQ(httplib::detail::get_header_value(wrongMethod.headers, "Allow", 0, ""), std::string("PUT, GET"));
   ExpectEnvelope(Send(*client, "POST", "/api/v1/user/info", "{}", token), 405, "METHOD_NOT_ALLOWED", "POST info");
+  ExpectEnvelope(Send(*client, "FOO", "/api/v1/user/info", "", token), 405, "METHOD_NOT_ALLOWED", "FOO info");
+  EXPECT_EQ(server.Store().Find(accountId)->money, 50);
+}
+
+TEST_F(BackendRefusal, ChunkedBodiesAreRefusedBecauseTheirSizeIsUnknown) {
+  auto fresh = server.Client();
+  auto reply = fresh->Put(
+      "/api/v1/user/money", {{"Authorization", "Bearer " + token}},
+      [](std::size_t, httplib::DataSink& sink) {
+        const std::string body = R"({"money": -50})";
+        sink.write(body.data(), body.size());
+        sink.done();
+        return true;
+      },
+      "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 411);
+  EXPECT_EQ(json::parse(reply->body)["success"]["code"], "LENGTH_REQUIRED");
   EXPECT_EQ(server.Store().Find(accountId)->money, 50);
 }
 
