@@ -43,8 +43,6 @@ int RunHeadless(const Options& options) {
   auto& engine = driver.GetEngine();
   engine.AddSystem<engine::AudioSystem>(engine::AudioDef::FromSettings(engine::Settings::Current(),
                                                                        engine::AudioBackendKind::Null));
-  engine::RenderSystem* render = nullptr;
-  if (!options.screenshot.empty()) render = &engine.AddSystem<engine::RenderSystem>();
   game::InstallGame(engine);
   engine::SceneManager::LoadSceneNow("GameScene");
   game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
@@ -58,7 +56,12 @@ int RunHeadless(const Options& options) {
     }
   }
   Report();
-  if (render) render->SaveScreenshot(options.screenshot);
+  if (!options.screenshot.empty()) {
+    // Only the last frame is drawn: software drawing of every frame would be slow.
+    auto& render = engine.AddSystem<engine::RenderSystem>();
+    driver.Step();
+    render.SaveScreenshot(options.screenshot);
+  }
   return 0;
 }
 
