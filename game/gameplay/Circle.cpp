@@ -152,6 +152,12 @@ void Circle::setPosInCircle(engine::CircleCollider& circle, engine::Entity& obj,
   t.SetLocalRotation(objAngelOffset - angle);
 }
 
+engine::Entity* Circle::Marker(const std::string& name) const {
+  auto* marker = GetEntity().FindChild(name);
+  if (!marker) engine::ReportProgrammerError("boss wheel " + GetEntity().Name() + " has no marker " + name);
+  return marker;
+}
+
 float Circle::AngleToCentre(engine::Vec2 from) const {
   engine::Vec2 d = GetTransform().Position() - from;
   return std::atan2(d.y, d.x) * DegreesPerRadian;
@@ -173,11 +179,8 @@ void Circle::SpawnApple() {
   }
   bossApples.clear();
   for (auto& markerName : layout.ApplePosition) {
-    auto* marker = GetEntity().FindChild(markerName);
-    if (!marker) {
-      engine::ReportProgrammerError("boss wheel " + GetEntity().Name() + " has no marker " + markerName);
-      continue;
-    }
+    auto* marker = Marker(markerName);
+    if (!marker) continue;
     auto& apple = engine::Templates::Instantiate(manager->ApplePrefab, marker);
     bossApples.push_back(engine::MakeRef(apple.GetComponent<Apple>()));
     float theta = AngleToCentre(apple.GetTransform().Position());
@@ -213,11 +216,8 @@ void Circle::SpawnKnife() {
   }
   bossKnifes.clear();
   for (auto& markerName : layout.KnifePosition) {
-    auto* marker = GetEntity().FindChild(markerName);
-    if (!marker) {
-      engine::ReportProgrammerError("boss wheel " + GetEntity().Name() + " has no marker " + markerName);
-      continue;
-    }
+    auto* marker = Marker(markerName);
+    if (!marker) continue;
     auto& knife = engine::Templates::Instantiate(manager->knifePrefab, marker);
     bossKnifes.push_back(engine::MakeRef(knife.GetComponent<Knife>()));
     auto& t = knife.GetTransform();

@@ -75,6 +75,7 @@ class Circle : public engine::Component {
   void LaunchKnife(Knife& knife);
   void LaunchApple(Apple& apple);
   float AngleToCentre(engine::Vec2 from) const;
+  engine::Entity* Marker(const std::string& name) const;
 
   engine::TweenHandle bump_;
   bool bursting_ = false;

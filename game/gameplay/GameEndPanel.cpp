@@ -5,22 +5,9 @@
 #include "frontend/AdManager.h"
 #include "frontend/CurrencyManager.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/SceneLookup.h"
 
 namespace game {
-namespace {
-
-engine::Entity* FindInScene(const std::string& name) {
-  return name.empty() ? nullptr : engine::World::Get().Find(name, engine::FindMode::IncludeInactive);
-}
-
-template <class T>
-engine::Ref<T> FindComponent(const std::string& name) {
-  auto* entity = FindInScene(name);
-  return engine::MakeRef(entity ? entity->GetComponent<T>() : nullptr);
-}
-
-}  // namespace
-
 void GameEndPanel::LoadFields(const nlohmann::json& fields) {
   engine::FieldReader reader(fields, "GameEndPanel");
   reader.Read("RestartButton", restartName_);
@@ -32,12 +19,12 @@ void GameEndPanel::LoadFields(const nlohmann::json& fields) {
 }
 
 void GameEndPanel::Awake() {
-  RestartButton = FindComponent<engine::Button>(restartName_);
-  BackToHomeButton = FindComponent<engine::Button>(homeName_);
-  WatchAdButton = FindComponent<engine::Button>(watchName_);
-  ShopButton = FindComponent<engine::Button>(shopName_);
+  RestartButton = FindComponentInScene<engine::Button>(restartName_);
+  BackToHomeButton = FindComponentInScene<engine::Button>(homeName_);
+  WatchAdButton = FindComponentInScene<engine::Button>(watchName_);
+  ShopButton = FindComponentInScene<engine::Button>(shopName_);
   if (auto* hub = FindInScene(hubName_)) countDownHub = hub->MakeRef();
-  countDownText = FindComponent<engine::Label>(textName_);
+  countDownText = FindComponentInScene<engine::Label>(textName_);
 
   hasWatchedRewardAd = false;
   // Each leave passes the flag as it is at the moment of the press.

@@ -1,4 +1,5 @@
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/SceneLookup.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -41,21 +42,6 @@ namespace {
 
 constexpr const char* PlayScene = "GameScene";
 constexpr const char* HomeScene = "HomeScene";
-
-engine::Entity* FindInScene(const std::string& name) {
-  return name.empty() ? nullptr : engine::World::Get().Find(name, engine::FindMode::IncludeInactive);
-}
-
-template <class T>
-engine::Ref<T> FindComponent(const std::string& name) {
-  auto* entity = FindInScene(name);
-  return engine::MakeRef(entity ? entity->GetComponent<T>() : nullptr);
-}
-
-engine::Ref<engine::Entity> FindEntity(const std::string& name) {
-  auto* entity = FindInScene(name);
-  return entity ? entity->MakeRef() : engine::Ref<engine::Entity>();
-}
 
 void SetShown(const engine::Ref<engine::Entity>& entity, bool shown) {
   if (auto* e = entity.Get()) e->SetActive(shown);
@@ -140,19 +126,19 @@ void GamePlayManager::Awake() {
   if (!instance) instance = engine::MakeRef(this);
   if (!names_) names_ = std::make_shared<Names>();
   const auto& n = *names_;
-  circleSpawnPoint = FindEntity(n.circleSpawnPoint);
-  KnifeSpawnPoint = FindEntity(n.KnifeSpawnPoint);
-  lblScore = FindComponent<engine::Label>(n.lblScore);
-  lblStage = FindComponent<engine::Label>(n.lblStage);
+  circleSpawnPoint = FindEntityInScene(n.circleSpawnPoint);
+  KnifeSpawnPoint = FindEntityInScene(n.KnifeSpawnPoint);
+  lblScore = FindComponentInScene<engine::Label>(n.lblScore);
+  lblStage = FindComponentInScene<engine::Label>(n.lblStage);
   stageIcons.clear();
-  for (auto& icon : n.stageIcons) stageIcons.push_back(FindComponent<engine::UiImage>(icon));
-  bossFightStart = FindEntity(n.bossFightStart);
-  bossFightEnd = FindEntity(n.bossFightEnd);
-  gameOverView = FindEntity(n.gameOverView);
-  gameOverSocreLbl = FindComponent<engine::Label>(n.gameOverSocreLbl);
-  gameOverStageLbl = FindComponent<engine::Label>(n.gameOverStageLbl);
-  newBestScore = FindEntity(n.newBestScore);
-  gameOverBestLbl = FindComponent<engine::Label>(n.gameOverBestLbl);
+  for (auto& icon : n.stageIcons) stageIcons.push_back(FindComponentInScene<engine::UiImage>(icon));
+  bossFightStart = FindEntityInScene(n.bossFightStart);
+  bossFightEnd = FindEntityInScene(n.bossFightEnd);
+  gameOverView = FindEntityInScene(n.gameOverView);
+  gameOverSocreLbl = FindComponentInScene<engine::Label>(n.gameOverSocreLbl);
+  gameOverStageLbl = FindComponentInScene<engine::Label>(n.gameOverStageLbl);
+  newBestScore = FindEntityInScene(n.newBestScore);
+  gameOverBestLbl = FindComponentInScene<engine::Label>(n.gameOverBestLbl);
 }
 
 void GamePlayManager::OnDestroy() {
