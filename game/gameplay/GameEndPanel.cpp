@@ -1,5 +1,6 @@
 #include "gameplay/GameEndPanel.h"
 
+#include "Modules/ZorbelSupport.h"
 #include "Scene/FieldReader.h"
 #include "Scene/World.h"
 #include "frontend/AdManager.h"
@@ -57,9 +58,12 @@ engine::Task<> GameEndPanel::WatchAdOnGameEndPanel() {
     if (!self) return;
     self->hasWatchedRewardAd = true;
     CurrencyManager::Instance().IncreaseCoin(50);
-    // FIXME: await ZorbelSupport::RefreshUserAsync() here once the SDK's
-    // façade offers it on main; the countdown then reads the new cooldown.
-    self->adCountDown->UpdateAdCountDown().Forget();
+    // The account is reloaded so that the countdown shows the new cooldown;
+    // a failed reload leaves the coins added.
+    engine::RunAsync([panel]() -> engine::Task<> {
+      co_await Zorbel::SDK::Ads::ZorbelSupport::RefreshUserAsync();
+      if (auto* shown = panel.Get()) shown->adCountDown->UpdateAdCountDown().Forget();
+    }).Forget();
   };
   AdManager::Instance().ShowVideoRewardAsync(onReward, nullptr, "gameplayCD").Forget();
   co_return;
