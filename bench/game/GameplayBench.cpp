@@ -46,7 +46,7 @@ bool PrepareCrowdedBoss(Game& game) {
   auto description = engine::Templates::Description("BossWheel06");
   description["name"] = "CrowdedBoss";
   for (auto& c : description["components"]) {
-    if (c["type"] != "Circle") continue;
+    if (c.value("type", std::string()) != "Circle") continue;
     c["totalKnife"] = 22;  // room for twenty without a burst
     nlohmann::json apples = nlohmann::json::array();
     for (int i = 0; i < 16; i += 2) apples.push_back((i < 10 ? "A0" : "A") + std::to_string(i));

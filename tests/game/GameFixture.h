@@ -92,7 +92,7 @@ class GameTest : public ::testing::Test {
     auto description = engine::Templates::Description(kind);
     description["name"] = name;
     for (auto& c : description["components"]) {
-      if (c["type"] == "Circle") c.update(circleFields);
+      if (c.value("type", std::string()) == "Circle") c.update(circleFields);
     }
     engine::Templates::Add(description);
     return name;
