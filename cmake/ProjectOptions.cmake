@@ -30,6 +30,7 @@ function(woodspin_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   woodspin_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 endfunction()
 
 # One libFuzzer program (clang only, WOODSPIN_FUZZ=ON). CTest runs it for a

@@ -1,6 +1,8 @@
 // Frame costs of the runtime core, reported against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
+#include "support/FrameShare.h"
+
 #include "App/HeadlessDriver.h"
 #include "Scene/World.h"
 #include "Tasks/Scheduler.h"
@@ -14,19 +16,13 @@ class Turner : public Component {
   void Update() override { GetTransform().Rotate(1.f); }
 };
 
-// Per-iteration time divided by 1/60 s: inverting a rate of iterations/60 per second gives it.
-void ReportFrameShare(benchmark::State& state) {
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // One frame with 1,000 entities, each with one updating component.
 void FrameWithThousandComponents(benchmark::State& state) {
   HeadlessDriver driver;
   for (int i = 0; i < 1000; ++i) World::Get().CreateEntity("e").AddComponent<Turner>();
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(FrameWithThousandComponents)->Unit(benchmark::kMicrosecond);
 
@@ -38,7 +34,7 @@ void FrameWithTenThousandDelays(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) tasks.push_back(RunAsync([]() -> Task<> { co_await Delay(1e6); }));
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(FrameWithTenThousandDelays)->Unit(benchmark::kMicrosecond);
 
@@ -46,7 +42,7 @@ BENCHMARK(FrameWithTenThousandDelays)->Unit(benchmark::kMicrosecond);
 void EmptyFrame(benchmark::State& state) {
   HeadlessDriver driver;
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 // One physics step of a game-sized scene, against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
+#include "support/FrameShare.h"
+
 #include "App/HeadlessDriver.h"
 #include "Core/Time.h"
 #include "Physics/Collision.h"
@@ -61,9 +63,7 @@ void PhysicsStepThirtyBodiesTwentyContacts(benchmark::State& state) {
   }
   state.counters["bodies"] = static_cast<double>(physics.BodyCount());
   state.counters["contacts"] = touching;
-  // Per-step time divided by 1/60 s: the inverse of a rate of iterations/60 per second.
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(PhysicsStepThirtyBodiesTwentyContacts)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 // against the 16.67 ms frame of 60 fps; the clear-only frame is the baseline.
 #include <benchmark/benchmark.h>
 
+#include "support/FrameShare.h"
+
 #include <random>
 
 #include "App/HeadlessDriver.h"
@@ -15,11 +17,6 @@
 using namespace engine;
 
 namespace {
-
-void ReportFrameShare(benchmark::State& state) {
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 class Turner : public Component {
  protected:
@@ -38,7 +35,7 @@ void ClearOnlyFrame(benchmark::State& state) {
   AddCamera();
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(ClearOnlyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -87,7 +84,7 @@ void FiveHundredSpritesThreeParticleSystems(benchmark::State& state) {
   driver.Step(120);  // particle counts settle
   for (auto _ : state) driver.Step();
   state.counters["quads"] = render.LastFrameStats().quads;
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
   Sprites::Clear();
 }
 BENCHMARK(FiveHundredSpritesThreeParticleSystems)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // Frame cost of running tweens, against the 16.67 ms frame and a bare frame with the same entities.
 #include <benchmark/benchmark.h>
 
+#include "support/FrameShare.h"
+
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,11 +15,6 @@ using namespace engine;
 namespace {
 
 constexpr int EntityCount = 1000;
-
-void ReportFrameShare(benchmark::State& state) {
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 std::vector<Entity*> MakeEntities() {
   std::vector<Entity*> entities;
@@ -43,7 +40,7 @@ void FrameWithThousandTweens(benchmark::State& state) {
   StartTweens(MakeEntities());
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(FrameWithThousandTweens)->Unit(benchmark::kMicrosecond);
 
@@ -53,7 +50,7 @@ void TweenPassWithThousandTweens(benchmark::State& state) {
   auto& system = driver.GetEngine().AddSystem<TweenSystem>();
   StartTweens(MakeEntities());
   for (auto _ : state) system.Tick(1.f / 60.f, 1.f / 60.f);
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(TweenPassWithThousandTweens)->Unit(benchmark::kMicrosecond);
 
@@ -64,7 +61,7 @@ void FrameWithThousandIdleEntities(benchmark::State& state) {
   MakeEntities();
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(FrameWithThousandIdleEntities)->Unit(benchmark::kMicrosecond);
 
@@ -77,7 +74,7 @@ void StartAndFinishThousandTweens(benchmark::State& state) {
     for (auto* e : entities) Tweens::Scale(e->GetTransform(), 2.f, {.duration = 0.01f});
     system.Tick(1.f / 60.f, 1.f / 60.f);
   }
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(StartAndFinishThousandTweens)->Unit(benchmark::kMicrosecond);
 

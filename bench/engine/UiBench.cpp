@@ -1,6 +1,8 @@
 // Frame costs of the UI toolkit, reported against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
+#include "support/FrameShare.h"
+
 #include "App/HeadlessDriver.h"
 #include "App/Input.h"
 #include "Render/RenderSystem.h"
@@ -19,12 +21,6 @@
 using namespace engine;
 
 namespace {
-
-// Per-iteration time divided by 1/60 s: inverting a rate of iterations/60 per second gives it.
-void ReportFrameShare(benchmark::State& state) {
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 RectTransform& Element(const std::string& name, Entity& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
   auto& e = World::Get().CreateEntity(name, &parent);
@@ -86,7 +82,7 @@ void ShopFrameWithoutDrawing(benchmark::State& state) {
   BuildShop();
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(ShopFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +94,7 @@ void ShopFrameDrawn(benchmark::State& state) {
   BuildShop();
   driver.Step();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(ShopFrameDrawn)->Unit(benchmark::kMicrosecond);
 
@@ -108,7 +104,7 @@ void EmptyFrameDrawn(benchmark::State& state) {
   driver.GetEngine().AddSystem<UiSystem>();
   driver.GetEngine().AddSystem<RenderSystem>();
   for (auto _ : state) driver.Step();
-  ReportFrameShare(state);
+  bench::ReportFrameShare(state);
 }
 BENCHMARK(EmptyFrameDrawn)->Unit(benchmark::kMicrosecond);
 
