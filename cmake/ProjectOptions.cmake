@@ -50,3 +50,17 @@ function(woodspin_add_fuzz name)
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
+
+# Tells a test or benchmark where the back-end program is: this build's own
+# woodspin-server, else $WOODSPIN_SERVER_BINARY, else nothing (the tests that
+# need it then skip).
+function(woodspin_use_backend_program target)
+  set(server "")
+  if(TARGET woodspin-server)
+    set(server $<TARGET_FILE:woodspin-server>)
+    add_dependencies(${target} woodspin-server)
+  elseif(DEFINED ENV{WOODSPIN_SERVER_BINARY})
+    set(server $ENV{WOODSPIN_SERVER_BINARY})
+  endif()
+  target_compile_definitions(${target} PRIVATE WOODSPIN_SERVER_BINARY="${server}")
+endfunction()
