@@ -5,6 +5,10 @@ function(woodspin_target target)
     # g++ 12 reports false maybe-uninitialized warnings under the sanitizers.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 at -O3 misreads "literal" + std::string as an overlapping copy (its bug 105651).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(WOODSPIN_SANITIZE)
