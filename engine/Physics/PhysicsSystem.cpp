@@ -219,8 +219,8 @@ void PhysicsSystem::FixedStep(float dt) {
 
 detail::BodyRecord& PhysicsSystem::Acquire(Entity& entity) {
   for (auto& c : entity.Components()) {
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return *rb->record_;
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_) return *col->record_;
+    if (auto* rb = ComponentCast<Rigidbody>(c.get()); rb && rb->record_) return *rb->record_;
+    if (auto* col = ComponentCast<Collider>(c.get()); col && col->record_) return *col->record_;
   }
   auto record = std::make_unique<detail::BodyRecord>();
   record->entity = &entity;

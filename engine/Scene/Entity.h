@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scene/Component.h"
+#include "Scene/ComponentCast.h"
 #include "Scene/Ref.h"
 #include "Scene/Transform.h"
 
@@ -56,7 +57,7 @@ class Entity {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) return t;
     }
     return nullptr;
   }
@@ -64,7 +65,7 @@ class Entity {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) found.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) found.push_back(t);
     }
     return found;
   }

@@ -33,7 +33,7 @@ class World {
   template <class T>
   T* FindObjectOfType(FindMode mode = FindMode::ActiveOnly) const {
     for (auto* c : components_) {
-      if (auto* t = dynamic_cast<T*>(c); t && Visible(*c, mode)) return t;
+      if (auto* t = ComponentCast<T>(c); t && Visible(*c, mode)) return t;
     }
     return nullptr;
   }
@@ -41,7 +41,7 @@ class World {
   std::vector<T*> FindObjectsOfType(FindMode mode = FindMode::ActiveOnly) const {
     std::vector<T*> found;
     for (auto* c : components_) {
-      if (auto* t = dynamic_cast<T*>(c); t && Visible(*c, mode)) found.push_back(t);
+      if (auto* t = ComponentCast<T>(c); t && Visible(*c, mode)) found.push_back(t);
     }
     return found;
   }

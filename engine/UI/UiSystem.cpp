@@ -16,7 +16,7 @@ template <class T>
 Component* FindHandler(Entity& start) {
   for (Entity* e = &start; e; e = e->Parent()) {
     for (auto& c : e->Components()) {
-      if (dynamic_cast<T*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+      if (ComponentCast<T>(c.get()) && c->IsActiveAndEnabled()) return c.get();
     }
   }
   return nullptr;
@@ -24,7 +24,7 @@ Component* FindHandler(Entity& start) {
 
 template <class T>
 T* As(const Ref<Component>& ref) {
-  return dynamic_cast<T*>(ref.Get());
+  return ComponentCast<T>(ref.Get());
 }
 
 Graphic* Raycast(const std::vector<detail::UiNode>& nodes, Vec2 screenPosition) {

@@ -36,7 +36,7 @@ void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
   }
   rect->Apply();
   for (auto& c : entity.Components()) {
-    auto* group = dynamic_cast<CanvasGroup*>(c.get());
+    auto* group = ComponentCast<CanvasGroup>(c.get());
     if (!group || !group->IsActiveAndEnabled()) continue;
     state.alpha *= group->Alpha();
     state.interactable = state.interactable && group->Interactable();
@@ -48,11 +48,11 @@ void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
     state.clipped = true;
   }
   for (auto& c : entity.Components()) {
-    auto* layout = dynamic_cast<LayoutController*>(c.get());
+    auto* layout = ComponentCast<LayoutController>(c.get());
     if (layout && c->IsActiveAndEnabled()) layout->Arrange();
   }
   for (auto& c : entity.Components()) {
-    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    auto* graphic = ComponentCast<Graphic>(c.get());
     if (!graphic || !graphic->IsActiveAndEnabled()) continue;
     UiNode node = state;
     node.graphic = graphic;
