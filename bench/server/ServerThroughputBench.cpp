@@ -30,8 +30,8 @@ TestServer& Backend() {
 class BareServer {
  public:
   explicit BareServer(std::string reply)
-      : certificates_(MakeTestCertificates(std::filesystem::temp_directory_path() / "woodspin-bench-bare")),
-        server_(certificates_.serverCertificate.c_str(), certificates_.serverKey.c_str()) {
+      : certificates_(testsupport::MakeTestPki(std::filesystem::temp_directory_path() / "woodspin-bench-bare", "bare")),
+        server_(certificates_.certFile.c_str(), certificates_.keyFile.c_str()) {
     server_.Get("/api/v1/user/info", [reply](const httplib::Request&, httplib::Response& res) {
       res.set_content(reply, "application/json; charset=utf-8");
     });
@@ -48,7 +48,7 @@ class BareServer {
   }
   std::unique_ptr<httplib::SSLClient> Client() const {
     auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
-    client->set_ca_cert_path(certificates_.caCertificate.c_str());
+    client->set_ca_cert_path(certificates_.caFile.c_str());
     client->enable_server_certificate_verification(true);
     client->set_keep_alive(true);
     client->set_tcp_nodelay(true);
@@ -56,7 +56,7 @@ class BareServer {
   }
 
  private:
-  TestCertificates certificates_;
+  testsupport::TestPki certificates_;
   httplib::SSLServer server_;
   int port_ = 0;
   std::thread thread_;

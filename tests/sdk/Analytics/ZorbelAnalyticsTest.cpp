@@ -11,7 +11,7 @@
 #include "Modules/ZorbelSupport.h"
 #include "Scene/SceneManager.h"
 #include "Scene/World.h"
-#include "support/TestPki.h"
+#include "TestPki.h"
 
 namespace {
 

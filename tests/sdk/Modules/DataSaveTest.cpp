@@ -8,7 +8,7 @@
 #include "Modules/DataSaveCipher.h"
 #include "Modules/ZorbelConfig.h"
 #include "Storage/Preferences.h"
-#include "support/TestPki.h"
+#include "TestPki.h"
 
 namespace {
 

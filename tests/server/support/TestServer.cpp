@@ -40,10 +40,10 @@ nlohmann::json TestSettings() {
 TestServer::TestServer(std::function<void(nlohmann::json&)> adjustSettings) {
   std::random_device random;
   folder_ = std::filesystem::temp_directory_path() / ("woodspin-server-test-" + std::to_string(random()));
-  certificates_ = MakeTestCertificates(folder_);
+  certificates_ = testsupport::MakeTestPki(folder_, "server");
   nlohmann::json values = TestSettings();
-  values["tls"] = {{"certificate", certificates_.serverCertificate.string()},
-                   {"key", certificates_.serverKey.string()}};
+  values["tls"] = {{"certificate", certificates_.certFile.string()},
+                   {"key", certificates_.keyFile.string()}};
   values["database"] = (folder_ / "accounts.db").string();
   if (adjustSettings) adjustSettings(values);
   service_ = std::make_unique<BackendService>(ReadServerSettings(values), [this] { return now_.load(); });
@@ -63,7 +63,7 @@ TestServer::~TestServer() {
 
 std::unique_ptr<httplib::SSLClient> TestServer::Client() const {
   auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
-  client->set_ca_cert_path(certificates_.caCertificate.c_str());
+  client->set_ca_cert_path(certificates_.caFile.c_str());
   client->enable_server_certificate_verification(true);
   client->set_keep_alive(true);
   client->set_tcp_nodelay(true);

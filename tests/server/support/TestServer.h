@@ -12,7 +12,7 @@
 
 #include "BackendService.h"
 #include "ServerLog.h"
-#include "TestTls.h"
+#include "TestPki.h"
 
 namespace woodspin::server::testing {
 
@@ -36,13 +36,13 @@ class TestServer {
   int Port() const { return port_; }
   AccountStore& Store() { return service_->Store(); }
   const std::filesystem::path& Folder() const { return folder_; }
-  const TestCertificates& Certificates() const { return certificates_; }
+  const testsupport::TestPki& Certificates() const { return certificates_; }
   void AdvanceClock(std::int64_t seconds) { now_ += seconds; }
   std::int64_t Now() const { return now_; }
 
  private:
   std::filesystem::path folder_;
-  TestCertificates certificates_;
+  testsupport::TestPki certificates_;
   std::atomic<std::int64_t> now_{kStartTime};
   std::unique_ptr<BackendService> service_;
   int port_ = 0;

@@ -82,6 +82,7 @@ void WriteKey(const std::filesystem::path& path, EVP_PKEY* key) {
 }  // namespace
 
 TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& name) {
+  std::filesystem::create_directories(folder);
   KeyPtr caKey(EVP_EC_gen("P-256"));
   KeyPtr serverKey(EVP_EC_gen("P-256"));
   Check(caKey && serverKey, "key generation");

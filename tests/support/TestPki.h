@@ -5,7 +5,7 @@
 namespace testsupport {
 
 // A certificate authority and a server certificate for 127.0.0.1 and
-// localhost that it signed, written as PEM files into `folder`.
+// localhost that it signed, written as PEM files into `folder` (made if missing).
 struct TestPki {
   std::filesystem::path caFile;
   std::filesystem::path certFile;
