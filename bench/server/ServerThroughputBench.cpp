@@ -46,14 +46,7 @@ class BareServer {
     server_.stop();
     thread_.join();
   }
-  std::unique_ptr<httplib::SSLClient> Client() const {
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
-    client->set_ca_cert_path(certificates_.caFile.c_str());
-    client->enable_server_certificate_verification(true);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    return client;
-  }
+  std::unique_ptr<httplib::SSLClient> Client() const { return LoopbackClient(port_, certificates_.caFile); }
 
  private:
   testsupport::TestPki certificates_;

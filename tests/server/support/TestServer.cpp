@@ -61,14 +61,16 @@ TestServer::~TestServer() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-std::unique_ptr<httplib::SSLClient> TestServer::Client() const {
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
-  client->set_ca_cert_path(certificates_.caFile.c_str());
+std::unique_ptr<httplib::SSLClient> LoopbackClient(int port, const std::filesystem::path& caFile) {
+  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+  client->set_ca_cert_path(caFile.c_str());
   client->enable_server_certificate_verification(true);
   client->set_keep_alive(true);
   client->set_tcp_nodelay(true);
   return client;
 }
+
+std::unique_ptr<httplib::SSLClient> TestServer::Client() const { return LoopbackClient(port_, certificates_.caFile); }
 
 ApiReply Send(httplib::SSLClient& client, const std::string& method, const std::string& path, const std::string& body,
               const std::string& token) {

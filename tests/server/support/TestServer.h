@@ -56,6 +56,9 @@ struct ApiReply {
 };
 
 // One request; `body` is sent as given, with a Content-Length, unless it is empty.
+// A keep-alive client for a loopback server that trusts only the test authority in `caFile`.
+std::unique_ptr<httplib::SSLClient> LoopbackClient(int port, const std::filesystem::path& caFile);
+
 ApiReply Send(httplib::SSLClient& client, const std::string& method, const std::string& path,
               const std::string& body = "", const std::string& token = "");
 
