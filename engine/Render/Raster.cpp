@@ -1,7 +1,10 @@
 #include "Render/detail/Raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine::detail {
 namespace {
@@ -9,22 +12,6 @@ namespace {
 constexpr std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-
-// Blends a straight-alpha colour over an opaque pixel; `a` is 0..256. Red and
-// blue share one multiply: each 16-bit lane holds at most 255 * 256.
-inline std::uint32_t BlendPacked(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
-  std::uint32_t inv = 256 - a;
-  std::uint32_t rb = (((src & 0xff00ff) * a + (dst & 0xff00ff) * inv) >> 8) & 0xff00ff;
-  std::uint32_t g = (((src & 0xff00) * a + (dst & 0xff00) * inv) >> 8) & 0xff00;
-  return 0xff000000u | rb | g;
-}
-
-inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-  return BlendPacked(dst, (r << 16) | (g << 8) | b, a);
-}
-
-// 0..255 to 0..256, so that 255 means fully covered.
-inline std::uint32_t Widen(std::uint32_t v) { return v + (v >> 7); }
 
 struct Tint {
   std::uint32_t r, g, b, a;  // 0..256
@@ -38,53 +25,195 @@ Tint MakeTint(Color c) {
   return t;
 }
 
-template <bool White>
-inline void Shade(std::uint32_t& dst, std::uint32_t t, const Tint& tint) {
-  std::uint32_t a = t >> 24;
-  if constexpr (White) {
-    if (a == 255) {
-      dst = t;
-    } else if (a != 0) {
-      dst = BlendPacked(dst, t, Widen(a));
+// Pixels are blended two to a register, one 16-bit lane per channel in
+// memory order (b, g, r, a). Every product below is at most 255 * 256, so
+// 16-bit lanes hold it exactly.
+const __m128i AlphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+
+__m128i Lanes(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t a) {
+  return _mm_setr_epi16(short(b), short(g), short(r), short(a), short(b), short(g), short(r), short(a));
+}
+
+// (src * a + dst * (256 - a)) >> 8 per channel; `a` is 0..256 per lane.
+inline __m128i Mix(__m128i dst, __m128i src, __m128i a) {
+  __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), a);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, inv)), 8);
+}
+
+// Tinted texels over two pixels. Alpha 0..255 widens to 0..256 so that 255
+// covers fully; a texel whose tinted alpha is 0 then leaves the pixel as it
+// was and one of full alpha replaces it, so no case needs a branch.
+inline __m128i ShadeTwo(__m128i dst, __m128i texels, __m128i tint) {
+  __m128i src = _mm_srli_epi16(_mm_mullo_epi16(texels, tint), 8);
+  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return Mix(dst, src, _mm_add_epi16(a, _mm_srli_epi16(a, 7)));
+}
+
+// Runs `four(dst, src)` over groups of four pixels; a last, shorter group goes
+// through padded copies so that it takes the same path.
+template <class Four>
+void InFours(std::uint32_t* row, const std::uint32_t* texels, int n, Four four) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) four(row + i, texels ? texels + i : nullptr);
+  if (i == n) return;
+  std::uint32_t dst[4] = {}, src[4] = {};
+  for (int k = i; k < n; ++k) {
+    dst[k - i] = row[k];
+    if (texels) src[k - i] = texels[k];
+  }
+  four(dst, texels ? src : nullptr);
+  for (int k = i; k < n; ++k) row[k] = dst[k - i];
+}
+
+// Texels blended over the pixels after the tint. Groups of four transparent
+// texels are skipped and, untinted, opaque ones copied: soft edges are
+// mostly one or the other.
+void ShadeSpan(std::uint32_t* row, const std::uint32_t* texels, int n, const Tint& tint) {
+  const __m128i tintLanes = Lanes(tint.b, tint.g, tint.r, tint.a), zero = _mm_setzero_si128();
+  InFours(row, texels, n, [&](std::uint32_t* dst, const std::uint32_t* src) {
+    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i alpha = _mm_and_si128(t, AlphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) return;
+    if (tint.white && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, AlphaMask)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), t);
+      return;
     }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i lo = ShadeTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(t, zero), tintLanes);
+    __m128i hi = ShadeTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(t, zero), tintLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask));
+  });
+}
+
+// A translucent plain colour over the pixels: the tint's alpha is the coverage.
+void FillSpan(std::uint32_t* row, int n, const Tint& tint) {
+  const __m128i src = Lanes(tint.b * 255 >> 8, tint.g * 255 >> 8, tint.r * 255 >> 8, 0);
+  const __m128i a = _mm_set1_epi16(static_cast<short>(tint.a)), zero = _mm_setzero_si128();
+  InFours(row, nullptr, n, [&](std::uint32_t* dst, const std::uint32_t*) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i lo = Mix(_mm_unpacklo_epi8(d, zero), src, a), hi = Mix(_mm_unpackhi_epi8(d, zero), src, a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask));
+  });
+}
+
+constexpr int PrefetchRows = 2;
+
+// A polygon side that is not level, from (x, y) by (dx, dy).
+struct Edge {
+  float x, y, dx, dy, yLow, yHigh;
+};
+
+// The first pixel whose centre is at or past `edge`. Far-off values
+// saturate, so the conversion stays defined.
+int FirstPixelFrom(float edge) {
+  float f = edge - 0.5f;
+  f = f > -1e9f ? std::min(f, 1e9f) : -1e9f;
+  int i = static_cast<int>(f);
+  return i + (static_cast<float>(i) < f);
+}
+
+// The pixels [begin, end) of an n-pixel span over which f + k * df stays
+// within [lo, hi]; begin may pass end when a coarse step jumps the window.
+struct Run {
+  int begin, end;
+};
+
+Run InsideRun(std::int64_t f, std::int64_t df, std::int64_t lo, std::int64_t hi, int n) {
+  if (df < 0) return InsideRun(-f, -df, -hi, -lo, n);
+  if (df == 0) return f >= lo && f <= hi ? Run{0, n} : Run{0, 0};
+  if (f > hi) return {0, 0};
+  // Most spans stay inside throughout and need no division.
+  std::int64_t begin = f >= lo ? 0 : (lo - f + df - 1) / df;
+  std::int64_t end = f + (n - 1) * df <= hi ? n : (hi - f) / df + 1;
+  return {static_cast<int>(std::min<std::int64_t>(begin, n)), static_cast<int>(std::min<std::int64_t>(end, n))};
+}
+
+// How a polygon samples its texture: texels [u0, u1] x [v0, v1] (the
+// region), the 16.16 step per pixel along a row and the tint.
+struct Sampling {
+  const Texture& texture;
+  int u0, v0, u1, v1;
+  std::int32_t fdu, fdv;
+  Tint tint;
+
+  std::int32_t MinU() const { return u0 << 16; }
+  std::int32_t MinV() const { return v0 << 16; }
+  std::int32_t MaxU() const { return u1 << 16 | 0xffff; }
+  std::int32_t MaxV() const { return v1 << 16 | 0xffff; }
+};
+
+// The nearest texels of an n-pixel span starting at (fu, fv), clamped to the
+// region. The mapping is linear along the span, so only the pixels before and
+// after the run that stays inside need the clamp; a coordinate that does not
+// change is clamped once, which lets an unturned span read one texel row.
+void SampleSpan(const Sampling& s, std::int32_t fu, std::int32_t fv, int n, std::uint32_t* out) {
+  const std::uint32_t* texels = s.texture.pixels.data();
+  const int pitch = s.texture.width;
+  const std::int32_t fdu = s.fdu, fdv = s.fdv;
+  if (fdu == 0) fu = std::clamp(fu, s.MinU(), s.MaxU());
+  if (fdv == 0) fv = std::clamp(fv, s.MinV(), s.MaxV());
+  Run ru = InsideRun(fu, fdu, s.MinU(), s.MaxU(), n), rv = InsideRun(fv, fdv, s.MinV(), s.MaxV(), n);
+  int begin = std::max(ru.begin, rv.begin), end = std::max(begin, std::min(ru.end, rv.end));
+
+  auto clamped = [&](int k0, int k1) {
+    for (int k = k0; k < k1; ++k) {
+      std::int32_t cu = std::clamp(fu + k * fdu, s.MinU(), s.MaxU());
+      std::int32_t cv = std::clamp(fv + k * fdv, s.MinV(), s.MaxV());
+      out[k] = texels[(cv >> 16) * pitch + (cu >> 16)];
+    }
+  };
+  clamped(0, begin);
+  // Inside the region both coordinates are positive: unsigned they index
+  // without sign extension.
+  std::uint32_t u = fu + begin * fdu, v = fv + begin * fdv;
+  if (fdv == 0) {
+    const std::uint32_t* texelRow = texels + (v >> 16) * pitch;
+#pragma GCC unroll 4
+    for (int k = begin; k < end; ++k, u += fdu) out[k] = texelRow[u >> 16];
   } else {
-    a = (a * tint.a) >> 8;
-    if (a != 0) {
-      dst = Blend(dst, (((t >> 16) & 0xff) * tint.r) >> 8, (((t >> 8) & 0xff) * tint.g) >> 8,
-                  ((t & 0xff) * tint.b) >> 8, Widen(a));
-    }
+#pragma GCC unroll 4
+    for (int k = begin; k < end; ++k, u += fdu, v += fdv) out[k] = texels[(v >> 16) * pitch + (u >> 16)];
+  }
+  clamped(end, n);
+}
+
+// One row of a textured polygon from pixel x0 to x1, starting at texel (u, v).
+void TexturedSpan(std::uint32_t* row, int x0, int x1, float u, float v, float du, float dv, const Sampling& s) {
+  const Texture& tex = s.texture;
+  const int n = x1 - x0;
+  // An unscaled, unrotated opaque run that stays inside the region is a copy.
+  if (s.tint.white && tex.opaque && dv == 0.f && std::abs(du - 1.f) < 1e-6f && u >= s.u0 && u + n - 1 < s.u1 + 1 &&
+      v >= s.v0 && v < s.v1 + 1) {
+    std::copy_n(tex.pixels.data() + static_cast<int>(v) * tex.width + static_cast<int>(u), n, row + x0);
+    return;
+  }
+  const std::int32_t fu = static_cast<std::int32_t>(u * 65536.f), fv = static_cast<std::int32_t>(v * 65536.f);
+  // A span that keeps to one texel row shows that row's coverage.
+  Coverage coverage = tex.opaque ? Coverage::Opaque : Coverage::Mixed;
+  if (s.fdv == 0) coverage = tex.rows[std::clamp(fv, s.MinV(), s.MaxV()) >> 16];
+  if (coverage == Coverage::Clear) return;
+  if (coverage == Coverage::Opaque && s.tint.white) {
+    SampleSpan(s, fu, fv, n, row + x0);
+    return;
+  }
+  // Long spans are sampled in chunks that stay in the first-level cache.
+  constexpr int Chunk = 256;
+  std::uint32_t texels[Chunk];
+  for (int k = 0; k < n; k += Chunk) {
+    int m = std::min(Chunk, n - k);
+    SampleSpan(s, fu + k * s.fdu, fv + k * s.fdv, m, texels);
+    ShadeSpan(row + x0 + k, texels, m, s.tint);
   }
 }
 
-// The textured span: u, v step by (du, dv) per pixel; texels are clamped to
-// [u0, u1] x [v0, v1].
-template <bool White>
-void TexturedSpan(std::uint32_t* row, int x0, int x1, float u, float v, float du, float dv, const Texture& tex,
-                  int u0, int v0, int u1, int v1, const Tint& tint) {
-  const std::uint32_t* texels = tex.pixels.data();
-  const int pitch = tex.width;
-  const int n = x1 - x0;
-  // An unscaled, unrotated opaque run that stays inside the region is a copy.
-  if (White && tex.opaque && dv == 0.f && std::abs(du - 1.f) < 1e-6f && u >= u0 && u + n - 1 < u1 + 1 && v >= v0 &&
-      v < v1 + 1) {
-    std::copy_n(texels + static_cast<int>(v) * pitch + static_cast<int>(u), n, row + x0);
-    return;
+Coverage CoverageOf(const std::uint32_t* texels, int n) {
+  bool clear = true, opaque = true;
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t a = texels[i] >> 24;
+    clear = clear && a == 0;
+    opaque = opaque && a == 255;
   }
-  // 16.16 fixed point, clamped to the region's texels.
-  std::int32_t fu = static_cast<std::int32_t>(u * 65536.f), fv = static_cast<std::int32_t>(v * 65536.f);
-  const std::int32_t fdu = static_cast<std::int32_t>(du * 65536.f), fdv = static_cast<std::int32_t>(dv * 65536.f);
-  const std::int32_t minU = u0 << 16, minV = v0 << 16, maxU = u1 << 16 | 0xffff, maxV = v1 << 16 | 0xffff;
-  if (White && tex.opaque) {
-    for (int x = x0; x < x1; ++x, fu += fdu, fv += fdv) {
-      std::int32_t cu = std::clamp(fu, minU, maxU), cv = std::clamp(fv, minV, maxV);
-      row[x] = texels[(cv >> 16) * pitch + (cu >> 16)];
-    }
-    return;
-  }
-  for (int x = x0; x < x1; ++x, fu += fdu, fv += fdv) {
-    std::int32_t cu = std::clamp(fu, minU, maxU), cv = std::clamp(fv, minV, maxV);
-    Shade<White>(row[x], texels[(cv >> 16) * pitch + (cu >> 16)], tint);
-  }
+  return clear ? Coverage::Clear : opaque ? Coverage::Opaque : Coverage::Mixed;
 }
 
 }  // namespace
@@ -98,6 +227,10 @@ Texture Texture::FromImage(const Image& image) {
   for (std::size_t i = 0; i < t.pixels.size(); ++i, p += 4) {
     t.pixels[i] = Pack(p[3], p[0], p[1], p[2]);
     if (p[3] != 255) t.opaque = false;
+  }
+  t.rows.resize(t.height);
+  for (int y = 0; y < t.height; ++y) {
+    t.rows[y] = CoverageOf(t.pixels.data() + static_cast<std::size_t>(y) * t.width, t.width);
   }
   return t;
 }
@@ -137,52 +270,60 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
   }
 
   float ymin = c[0].y, ymax = c[0].y;
-  for (int i = 1; i < count; ++i) {
+  Edge edges[4];
+  int edgeCount = 0;
+  for (int i = 0; i < count; ++i) {
     ymin = std::min(ymin, c[i].y);
     ymax = std::max(ymax, c[i].y);
+    const auto &a = c[i], &b = c[(i + 1) % count];
+    if (a.y != b.y) edges[edgeCount++] = {a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
   }
-  int row0 = std::max(clipY0_, static_cast<int>(std::ceil(ymin - 0.5f)));
-  int row1 = std::min(clipY1_, static_cast<int>(std::ceil(ymax - 0.5f)));
+  int row0 = std::max(clipY0_, FirstPixelFrom(ymin));
+  int row1 = std::min(clipY1_, FirstPixelFrom(ymax));
 
-  int tu0 = 0, tv0 = 0, tu1 = 0, tv1 = 0;
+  std::optional<Sampling> sampling;
   if (texture) {
-    tu0 = std::clamp(static_cast<int>(region.x), 0, texture->width - 1);
-    tv0 = std::clamp(static_cast<int>(region.y), 0, texture->height - 1);
-    tu1 = std::clamp(static_cast<int>(std::ceil(region.x + region.w)) - 1, tu0, texture->width - 1);
-    tv1 = std::clamp(static_cast<int>(std::ceil(region.y + region.h)) - 1, tv0, texture->height - 1);
+    int u0 = std::clamp(static_cast<int>(region.x), 0, texture->width - 1);
+    int v0 = std::clamp(static_cast<int>(region.y), 0, texture->height - 1);
+    int u1 = std::clamp(static_cast<int>(std::ceil(region.x + region.w)) - 1, u0, texture->width - 1);
+    int v1 = std::clamp(static_cast<int>(std::ceil(region.y + region.h)) - 1, v0, texture->height - 1);
+    sampling.emplace(Sampling{*texture, u0, v0, u1, v1, static_cast<std::int32_t>(du * 65536.f),
+                              static_cast<std::int32_t>(dv * 65536.f), tint});
   }
   const std::uint32_t flat = Pack(255, std::min(255u, tint.r), std::min(255u, tint.g), std::min(255u, tint.b));
 
   for (int y = row0; y < row1; ++y) {
     float yc = y + 0.5f;
     float xl = 1e30f, xr = -1e30f;
-    for (int i = 0; i < count; ++i) {
-      const auto& a = c[i];
-      const auto& b = c[(i + 1) % count];
-      if ((yc < a.y && yc < b.y) || (yc > a.y && yc > b.y) || a.y == b.y) continue;
-      float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+    for (int i = 0; i < edgeCount; ++i) {
+      const Edge& e = edges[i];
+      if (yc < e.yLow || yc > e.yHigh) continue;
+      float x = e.x + (yc - e.y) * e.dx / e.dy;
       xl = std::min(xl, x);
       xr = std::max(xr, x);
     }
-    int x0 = std::max(clipX0_, static_cast<int>(std::ceil(xl - 0.5f)));
-    int x1 = std::min(clipX1_, static_cast<int>(std::ceil(xr - 0.5f)));
+    int x0 = std::max(clipX0_, FirstPixelFrom(xl));
+    int x1 = std::min(clipX1_, FirstPixelFrom(xr));
     if (x0 >= x1) continue;
     std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    // Rows of the frame are far apart in memory: ask for a later one while
+    // this one is drawn.
+    if (y + PrefetchRows < row1) {
+      for (const std::uint32_t* p = row + PrefetchRows * width_ + x0; p < row + PrefetchRows * width_ + x1; p += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+      }
+    }
     if (!texture) {
       if (tint.a >= 256) {
         std::fill(row + x0, row + x1, flat);
       } else {
-        for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], tint.r * 255 >> 8, tint.g * 255 >> 8, tint.b * 255 >> 8, tint.a);
+        FillSpan(row + x0, x1 - x0, tint);
       }
       continue;
     }
     float xc = x0 + 0.5f;
     float u = u00 + du * xc + duy * yc, v = v00 + dv * xc + dvy * yc;
-    if (tint.white) {
-      TexturedSpan<true>(row, x0, x1, u, v, du, dv, *texture, tu0, tv0, tu1, tv1, tint);
-    } else {
-      TexturedSpan<false>(row, x0, x1, u, v, du, dv, *texture, tu0, tv0, tu1, tv1, tint);
-    }
+    TexturedSpan(row, x0, x1, u, v, du, dv, *sampling);
   }
 }
 

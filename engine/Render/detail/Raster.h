@@ -6,11 +6,15 @@
 
 namespace engine::detail {
 
+// How much of the frame a row of texels hides.
+enum class Coverage : std::uint8_t { Clear, Opaque, Mixed };
+
 // A texture for the rasterizer: pixels as 0xAARRGGBB words.
 struct Texture {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  std::vector<Coverage> rows;  // per texel row: unturned spans skip or copy
   bool opaque = true;  // no texel with alpha below 255
 
   static Texture FromImage(const Image& image);
