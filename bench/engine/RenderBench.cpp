@@ -1,5 +1,6 @@
 // Software-rendered headless frames at the reference resolution, reported
 // against the 16.67 ms frame of 60 fps; the clear-only frame is the baseline.
+// Frames are drawn in bands on several threads, so times are wall-clock.
 #include <benchmark/benchmark.h>
 
 #include "support/FrameShare.h"
@@ -37,7 +38,7 @@ void ClearOnlyFrame(benchmark::State& state) {
   for (auto _ : state) driver.Step();
   bench::ReportFrameShare(state);
 }
-BENCHMARK(ClearOnlyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearOnlyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 500 sprites of 48 to 80 pixels square (about one frame's worth of pixels
 // in all), half of them with soft edges, a fifth turning, on two layers,
@@ -87,6 +88,6 @@ void FiveHundredSpritesThreeParticleSystems(benchmark::State& state) {
   bench::ReportFrameShare(state);
   Sprites::Clear();
 }
-BENCHMARK(FiveHundredSpritesThreeParticleSystems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FiveHundredSpritesThreeParticleSystems)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -78,6 +78,7 @@ void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
 
 void PainterBackend::EndFrame() {
   stats_ = nullptr;
+  raster_.Finish();
   if (!window_) return;
   SDL_UpdateTexture(frame_.get(), nullptr, raster_.Pixels(), Width() * 4);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -96,6 +97,8 @@ const Texture* PainterBackend::TextureFor(const Sprite& sprite) {
   auto it = textures_.find(key);
   if (it != textures_.end()) {
     if (it->second.image.lock().get() == key) return &it->second.texture;
+    // A new image at a freed one's address: what is pending may still use the old texture.
+    raster_.Finish();
     textures_.erase(it);
   }
   auto& entry = textures_[key];

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace engine::detail {
 namespace {
@@ -235,11 +237,27 @@ Texture Texture::FromImage(const Image& image) {
   return t;
 }
 
+// Bands of fewer rows than this are not worth a thread.
+constexpr int MinBandRows = 32;
+constexpr int MaxBands = 4;
+
 Raster::Raster(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height), clipX1_(width),
+    : width_(width),
+      height_(height),
+      bands_(std::clamp(std::min<int>(std::thread::hardware_concurrency(), height / MinBandRows), 1, MaxBands)),
+      pixels_(static_cast<std::size_t>(width) * height),
+      clipX1_(width),
       clipY1_(height) {}
 
-void Raster::Clear(Color8 c) { std::fill(pixels_.begin(), pixels_.end(), Pack(255, c.r, c.g, c.b)); }
+const std::uint32_t* Raster::Pixels() {
+  Finish();
+  return pixels_.data();
+}
+
+void Raster::Clear(Color8 c) {
+  pending_.clear();
+  pendingClear_ = Pack(255, c.r, c.g, c.b);
+}
 
 void Raster::SetClip(int x0, int y0, int x1, int y1) {
   clipX0_ = std::clamp(x0, 0, width_);
@@ -250,7 +268,54 @@ void Raster::SetClip(int x0, int y0, int x1, int y1) {
 
 void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture, Color color, const Rect& region) {
   if (count < 3 || count > 4) return;
-  Tint tint = MakeTint(color);
+  Polygon& p = pending_.emplace_back(Polygon{{}, count, texture, color, region, clipX0_, clipY0_, clipX1_, clipY1_});
+  std::copy_n(c, count, p.corners);
+}
+
+void Raster::Finish() {
+  if (!pendingClear_ && pending_.empty()) return;
+  // A clear alone is bound by memory, not worth starting threads for.
+  const int bands = pending_.empty() ? 1 : bands_;
+  {
+    std::vector<std::jthread> workers;
+    for (int band = 1; band < bands; ++band) {
+      int top = height_ * band / bands, bottom = height_ * (band + 1) / bands;
+      try {
+        workers.emplace_back([this, top, bottom] { DrawBand(top, bottom); });
+      } catch (const std::system_error&) {
+        DrawBand(top, bottom);  // no thread to be had: draw it here
+      }
+    }
+    DrawBand(0, height_ / bands);
+  }
+  pendingClear_.reset();
+  pending_.clear();
+}
+
+void Raster::DrawBand(int top, int bottom) {
+  if (pendingClear_) {
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(top) * width_,
+              pixels_.begin() + static_cast<std::ptrdiff_t>(bottom) * width_, *pendingClear_);
+  }
+  for (const Polygon& polygon : pending_) Fill(polygon, top, bottom);
+}
+
+void Raster::Fill(const Polygon& polygon, int top, int bottom) {
+  const RasterVertex* c = polygon.corners;
+  const int count = polygon.count;
+  const Texture* texture = polygon.texture;
+  const Rect& region = polygon.region;
+  const int clipX0 = polygon.clipX0, clipX1 = polygon.clipX1;
+
+  float ymin = c[0].y, ymax = c[0].y;
+  for (int i = 1; i < count; ++i) {
+    ymin = std::min(ymin, c[i].y);
+    ymax = std::max(ymax, c[i].y);
+  }
+  const int row0 = std::max({top, polygon.clipY0, FirstPixelFrom(ymin)});
+  const int row1 = std::min({bottom, polygon.clipY1, FirstPixelFrom(ymax)});
+  if (row0 >= row1) return;
+  Tint tint = MakeTint(polygon.tint);
   if (tint.a == 0) return;
 
   // The screen-to-texture mapping from three corners.
@@ -269,17 +334,12 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
     v00 = p0.v - dv * p0.x - dvy * p0.y;
   }
 
-  float ymin = c[0].y, ymax = c[0].y;
   Edge edges[4];
   int edgeCount = 0;
   for (int i = 0; i < count; ++i) {
-    ymin = std::min(ymin, c[i].y);
-    ymax = std::max(ymax, c[i].y);
     const auto &a = c[i], &b = c[(i + 1) % count];
     if (a.y != b.y) edges[edgeCount++] = {a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
   }
-  int row0 = std::max(clipY0_, FirstPixelFrom(ymin));
-  int row1 = std::min(clipY1_, FirstPixelFrom(ymax));
 
   std::optional<Sampling> sampling;
   if (texture) {
@@ -302,8 +362,8 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
       xl = std::min(xl, x);
       xr = std::max(xr, x);
     }
-    int x0 = std::max(clipX0_, FirstPixelFrom(xl));
-    int x1 = std::min(clipX1_, FirstPixelFrom(xr));
+    int x0 = std::max(clipX0, FirstPixelFrom(xl));
+    int x1 = std::min(clipX1, FirstPixelFrom(xr));
     if (x0 >= x1) continue;
     std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
     // Rows of the frame are far apart in memory: ask for a later one while
@@ -327,7 +387,8 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
   }
 }
 
-Image Raster::ToImage() const {
+Image Raster::ToImage() {
+  Finish();
   Image image(width_, height_);
   std::uint8_t* p = image.Data();
   for (std::uint32_t px : pixels_) {

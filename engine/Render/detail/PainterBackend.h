@@ -31,7 +31,7 @@ class PainterBackend {
 
   void BeginFrame(Color clear, RenderStats* stats);
   void EndFrame();
-  Image Capture() const { return raster_.ToImage(); }
+  Image Capture() { return raster_.ToImage(); }
 
   void AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip, Rect uv);
   void AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Render/Image.h"
@@ -29,27 +30,49 @@ struct RasterVertex {
 // The software frame: opaque 0xAARRGGBB pixels, rows from the top. Polygons
 // are filled where pixel centres fall inside them, textures sampled at the
 // nearest texel (clamped to `region`), and blended by alpha after the tint.
+//
+// Drawing is recorded and done when the frame is read (Finish, Pixels,
+// ToImage), in horizontal bands on a few threads: rows do not depend on each
+// other, so every pixel sees the same operations in the same order as when
+// drawn at once. A texture must stay alive until the frame is finished.
 class Raster {
  public:
   Raster(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::uint32_t* Pixels() const { return pixels_.data(); }
+  const std::uint32_t* Pixels();
 
+  // The whole frame, whatever the clip; drops what is pending.
   void Clear(Color8 color);
   void SetClip(int x0, int y0, int x1, int y1);
   // A convex polygon of 3 or 4 corners whose texture mapping is affine (a
   // triangle, or a quad that is a parallelogram). Null texture: plain tint.
   void FillConvex(const RasterVertex* corners, int count, const Texture* texture, Color tint,
                   const Rect& region);
-  Image ToImage() const;
+  // Draws what is pending.
+  void Finish();
+  Image ToImage();
 
  private:
+  struct Polygon {
+    RasterVertex corners[4];
+    int count;
+    const Texture* texture;
+    Color tint;
+    Rect region;
+    int clipX0, clipY0, clipX1, clipY1;
+  };
+  void DrawBand(int top, int bottom);
+  void Fill(const Polygon& polygon, int top, int bottom);
+
   int width_;
   int height_;
+  int bands_;
   std::vector<std::uint32_t> pixels_;
   int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;
+  std::optional<std::uint32_t> pendingClear_;
+  std::vector<Polygon> pending_;
 };
 
 }  // namespace engine::detail
