@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -237,14 +238,16 @@ Texture Texture::FromImage(const Image& image) {
   return t;
 }
 
-// Bands of fewer rows than this are not worth a thread.
-constexpr int MinBandRows = 32;
-constexpr int MaxBands = 4;
+// Bands small enough for a core's cache; threads take the next band free, so
+// a busy part of the frame does not hold the others up.
+constexpr int BandRows = 64;
+constexpr int MaxThreads = 4;
 
 Raster::Raster(int width, int height)
     : width_(width),
       height_(height),
-      bands_(std::clamp(std::min<int>(std::thread::hardware_concurrency(), height / MinBandRows), 1, MaxBands)),
+      threads_(std::clamp(std::min<int>(std::thread::hardware_concurrency(), (height + BandRows - 1) / BandRows), 1,
+                          MaxThreads)),
       pixels_(static_cast<std::size_t>(width) * height),
       clipX1_(width),
       clipY1_(height) {}
@@ -274,19 +277,21 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
 
 void Raster::Finish() {
   if (!pendingClear_ && pending_.empty()) return;
-  // A clear alone is bound by memory, not worth starting threads for.
-  const int bands = pending_.empty() ? 1 : bands_;
+  std::atomic<int> nextBand = 0;
+  auto drawBands = [this, &nextBand] {
+    for (int top; (top = nextBand++ * BandRows) < height_;) DrawBand(top, std::min(height_, top + BandRows));
+  };
   {
+    // A clear alone is bound by memory, not worth starting threads for.
     std::vector<std::jthread> workers;
-    for (int band = 1; band < bands; ++band) {
-      int top = height_ * band / bands, bottom = height_ * (band + 1) / bands;
+    for (int i = 1; i < threads_ && !pending_.empty(); ++i) {
       try {
-        workers.emplace_back([this, top, bottom] { DrawBand(top, bottom); });
+        workers.emplace_back(drawBands);
       } catch (const std::system_error&) {
-        DrawBand(top, bottom);  // no thread to be had: draw it here
+        break;  // the threads there are draw every band
       }
     }
-    DrawBand(0, height_ / bands);
+    drawBands();
   }
   pendingClear_.reset();
   pending_.clear();

@@ -68,7 +68,7 @@ class Raster {
 
   int width_;
   int height_;
-  int bands_;
+  int threads_;
   std::vector<std::uint32_t> pixels_;
   int clipX0_ = 0, clipY0_ = 0, clipX1_, clipY1_;
   std::optional<std::uint32_t> pendingClear_;
