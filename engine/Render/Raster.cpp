@@ -52,6 +52,17 @@ inline __m128i ShadeTwo(__m128i dst, __m128i texels, __m128i tint) {
   return Mix(dst, src, _mm_add_epi16(a, _mm_srli_epi16(a, 7)));
 }
 
+// Four pixels through `mixTwo(dst, src)`, which takes two of them and two
+// texels at a time in 16-bit lanes.
+template <class MixTwo>
+inline void MixFour(std::uint32_t* dst, __m128i texels, MixTwo mixTwo) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  __m128i lo = mixTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(texels, zero));
+  __m128i hi = mixTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(texels, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask));
+}
+
 // Runs `four(dst, src)` over groups of four pixels; a last, shorter group goes
 // through padded copies so that it takes the same path.
 template <class Four>
@@ -81,25 +92,18 @@ void ShadeSpan(std::uint32_t* row, const std::uint32_t* texels, int n, const Tin
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), t);
       return;
     }
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-    __m128i lo = ShadeTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(t, zero), tintLanes);
-    __m128i hi = ShadeTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(t, zero), tintLanes);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask));
+    MixFour(dst, t, [&](__m128i d, __m128i texels) { return ShadeTwo(d, texels, tintLanes); });
   });
 }
 
 // A translucent plain colour over the pixels: the tint's alpha is the coverage.
 void FillSpan(std::uint32_t* row, int n, const Tint& tint) {
   const __m128i src = Lanes(tint.b * 255 >> 8, tint.g * 255 >> 8, tint.r * 255 >> 8, 0);
-  const __m128i a = _mm_set1_epi16(static_cast<short>(tint.a)), zero = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi16(static_cast<short>(tint.a));
   InFours(row, nullptr, n, [&](std::uint32_t* dst, const std::uint32_t*) {
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-    __m128i lo = Mix(_mm_unpacklo_epi8(d, zero), src, a), hi = Mix(_mm_unpackhi_epi8(d, zero), src, a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask));
+    MixFour(dst, _mm_setzero_si128(), [&](__m128i d, __m128i) { return Mix(d, src, a); });
   });
 }
-
-constexpr int PrefetchRows = 2;
 
 // A polygon side that is not level, from (x, y) by (dx, dy).
 struct Edge {
@@ -158,10 +162,11 @@ void SampleSpan(const Sampling& s, std::int32_t fu, std::int32_t fv, int n, std:
   Run ru = InsideRun(fu, fdu, s.MinU(), s.MaxU(), n), rv = InsideRun(fv, fdv, s.MinV(), s.MaxV(), n);
   int begin = std::max(ru.begin, rv.begin), end = std::max(begin, std::min(ru.end, rv.end));
 
+  // Outside, a coordinate may run far off: 64 bits keep it from wrapping.
   auto clamped = [&](int k0, int k1) {
     for (int k = k0; k < k1; ++k) {
-      std::int32_t cu = std::clamp(fu + k * fdu, s.MinU(), s.MaxU());
-      std::int32_t cv = std::clamp(fv + k * fdv, s.MinV(), s.MaxV());
+      std::int64_t cu = std::clamp<std::int64_t>(fu + std::int64_t{k} * fdu, s.MinU(), s.MaxU());
+      std::int64_t cv = std::clamp<std::int64_t>(fv + std::int64_t{k} * fdv, s.MinV(), s.MaxV());
       out[k] = texels[(cv >> 16) * pitch + (cu >> 16)];
     }
   };
@@ -237,6 +242,9 @@ Texture Texture::FromImage(const Image& image) {
   }
   return t;
 }
+
+// How far ahead of the row being drawn the frame is fetched.
+constexpr int PrefetchRows = 2;
 
 // Bands small enough for a core's cache; threads take the next band free, so
 // a busy part of the frame does not hold the others up.
