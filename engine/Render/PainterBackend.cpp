@@ -78,7 +78,7 @@ void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
 
 void PainterBackend::EndFrame() {
   stats_ = nullptr;
-  raster_.Finish();
+  raster_.Finish();  // headless frames are drawn too, for whoever reads them later
   if (!window_) return;
   SDL_UpdateTexture(frame_.get(), nullptr, raster_.Pixels(), Width() * 4);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
