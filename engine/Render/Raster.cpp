@@ -363,7 +363,9 @@ void Raster::Fill(const Polygon& polygon, int top, int bottom) {
     sampling.emplace(Sampling{*texture, u0, v0, u1, v1, static_cast<std::int32_t>(du * 65536.f),
                               static_cast<std::int32_t>(dv * 65536.f), tint});
   }
-  const std::uint32_t flat = Pack(255, std::min(255u, tint.r), std::min(255u, tint.g), std::min(255u, tint.b));
+  // An opaque plain colour is stored as its own 8-bit value, not the 0..256 blend weight.
+  const Color8 exact = Color8::From(polygon.tint);
+  const std::uint32_t flat = Pack(255, exact.r, exact.g, exact.b);
 
   for (int y = row0; y < row1; ++y) {
     float yc = y + 0.5f;

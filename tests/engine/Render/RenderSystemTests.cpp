@@ -175,6 +175,16 @@ TEST_F(RenderTest, ScreenPassesSortAmongRenderersAndUseScreenPixels) {
   EXPECT_TRUE(Near(Frame().At(5, 5), Black));
 }
 
+TEST_F(RenderTest, OpaquePlainColoursReadBackExactly) {
+  const Color8 colours[] = {{200, 100, 128, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {1, 127, 254, 255}};
+  for (const Color8 colour : colours) {
+    int id = render_->AddScreenPass({.draw = [&](Painter& p) { p.FillRect({0.f, 0.f, 50.f, 50.f}, colour.ToColor()); }});
+    Color8 got = Frame().At(10, 10);
+    render_->RemoveScreenPass(id);
+    EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{colour.r, colour.g, colour.b}));
+  }
+}
+
 TEST_F(RenderTest, ClipFillAndTextLimitTheirPixels) {
   render_->AddScreenPass({.draw = [](Painter& p) {
     p.PushClip({0.f, 0.f, 50.f, 40.f});
