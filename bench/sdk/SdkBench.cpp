@@ -14,6 +14,7 @@
 #include "Networld/ZorbelHttpSupport.h"
 #include "Scene/World.h"
 #include "Storage/Preferences.h"
+#include "TempFolder.h"
 #include "support/LoopbackServer.h"
 
 namespace {

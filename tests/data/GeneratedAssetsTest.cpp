@@ -2,6 +2,7 @@
 #include "Params.h"
 #include "Render/Sprite.h"
 #include "Sound.h"
+#include "TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -30,18 +31,6 @@ std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-struct TempFolder {
-  fs::path path;
-  explicit TempFolder(const std::string& tag) {
-    static int counter = 0;
-    path = fs::temp_directory_path() / ("woodspin_assets_" + std::to_string(getpid()) + "_" + tag + std::to_string(counter++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
 
 int RunGenerator(const fs::path& art, const fs::path& sound, const fs::path& out) {
   fs::create_directories(out);
@@ -291,14 +280,14 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
 TEST(AssetGenerator, TwoRunsAreByteIdenticalAndLeaveNoStaleFiles) {
   fs::path shared = SharedRun();
   ASSERT_TRUE(fs::exists(shared / "art" / "sprites.json"));
-  TempFolder again("again");
+  testsupport::TempFolder again;
   // Files of an earlier table in the target folder must not survive a run.
-  fs::create_directories(again.path / "art");
-  fs::create_directories(again.path / "sound");
-  std::ofstream(again.path / "art" / "renamed_sprite.png") << "old";
-  std::ofstream(again.path / "sound" / "renamed_sound.wav") << "old";
-  ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, again.path), 0) << ReadBytes(again.path / "errors.txt");
-  std::map<std::string, std::string> first = FilesUnder(shared), second = FilesUnder(again.path);
+  fs::create_directories(again.Path() / "art");
+  fs::create_directories(again.Path() / "sound");
+  std::ofstream(again.Path() / "art" / "renamed_sprite.png") << "old";
+  std::ofstream(again.Path() / "sound" / "renamed_sound.wav") << "old";
+  ASSERT_EQ(RunGenerator(WOODSPIN_ART_TABLE, WOODSPIN_SOUND_TABLE, again.Path()), 0) << ReadBytes(again.Path() / "errors.txt");
+  std::map<std::string, std::string> first = FilesUnder(shared), second = FilesUnder(again.Path());
   EXPECT_GT(first.size(), 100u);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [name, bytes] : first) {
@@ -318,10 +307,10 @@ TEST(AssetGenerator, RejectsATableWithAnUnknownKindOrWave) {
       {R"({"sprites": [{"name": "dot", "kind": "dot", "color": "red"}]})", R"({"sounds": []})"},
   };
   for (const Case& c : cases) {
-    TempFolder folder("bad");
-    std::ofstream(folder.path / "art.json") << c.art;
-    std::ofstream(folder.path / "sound.json") << c.sound;
-    EXPECT_NE(RunGenerator(folder.path / "art.json", folder.path / "sound.json", folder.path / "out"), 0) << c.art << c.sound;
+    testsupport::TempFolder folder;
+    std::ofstream(folder.Path() / "art.json") << c.art;
+    std::ofstream(folder.Path() / "sound.json") << c.sound;
+    EXPECT_NE(RunGenerator(folder.Path() / "art.json", folder.Path() / "sound.json", folder.Path() / "out"), 0) << c.art << c.sound;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -93,17 +92,6 @@ TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& name
   WriteCert(pki.certFile, server.get());
   WriteKey(pki.keyFile, serverKey.get());
   return pki;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "woodspin-test-XXXXXX").string();
-  Check(mkdtemp(pattern.data()) != nullptr, "temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace testsupport

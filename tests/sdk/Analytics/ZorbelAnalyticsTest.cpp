@@ -11,7 +11,7 @@
 #include "Modules/ZorbelSupport.h"
 #include "Scene/SceneManager.h"
 #include "Scene/World.h"
-#include "TestPki.h"
+#include "TempFolder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Modules/DataSaveCipher.h"
 #include "Modules/ZorbelConfig.h"
 #include "Storage/Preferences.h"
-#include "TestPki.h"
+#include "TempFolder.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Modules/ZorbelConfig.h"
 #include "Scene/World.h"
 #include "Tasks/Scheduler.h"
+#include "TempFolder.h"
 #include "support/LoopbackServer.h"
 
 namespace {
