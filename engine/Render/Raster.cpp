@@ -234,12 +234,12 @@ Texture Texture::FromImage(const Image& image) {
   const std::uint8_t* p = image.Data();
   for (std::size_t i = 0; i < t.pixels.size(); ++i, p += 4) {
     t.pixels[i] = Pack(p[3], p[0], p[1], p[2]);
-    if (p[3] != 255) t.opaque = false;
   }
   t.rows.resize(t.height);
   for (int y = 0; y < t.height; ++y) {
     t.rows[y] = CoverageOf(t.pixels.data() + static_cast<std::size_t>(y) * t.width, t.width);
   }
+  t.opaque = std::all_of(t.rows.begin(), t.rows.end(), [](Coverage c) { return c == Coverage::Opaque; });
   return t;
 }
 
