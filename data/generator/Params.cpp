@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Core/ColorText.h"
+
 namespace assets {
 
 void Params::Fail(const char* key, const char* why) const {
@@ -21,10 +23,8 @@ float Params::Number(const char* key, float fallback) const {
 }
 
 Color ParseColour(const std::string& text) {
-  if (text.size() != 7 && text.size() != 9) throw std::runtime_error("bad colour '" + text + "'");
-  if (text[0] != '#') throw std::runtime_error("bad colour '" + text + "'");
-  auto channel = [&](size_t at) { return std::stoi(text.substr(at, 2), nullptr, 16) / 255.f; };
-  return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.f};
+  if (auto colour = engine::ParseHexColor(text)) return *colour;
+  throw std::runtime_error("bad colour '" + text + "'");
 }
 
 Color Params::Colour(const char* key, Color fallback) const {

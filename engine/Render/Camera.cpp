@@ -4,6 +4,7 @@
 
 #include "App/Input.h"
 #include "Core/Log.h"
+#include "Scene/FieldReader.h"
 #include "Scene/World.h"
 
 namespace engine {
@@ -31,12 +32,12 @@ Camera* Camera::Main() {
 }
 
 void Camera::LoadFields(const nlohmann::json& fields) {
-  if (fields.contains("orthographicSize")) {
-    float size = fields["orthographicSize"].get<float>();
-    if (!(size > 0.f)) throw std::runtime_error("orthographicSize must be positive");
-    orthographicSize_ = size;
-  }
-  if (fields.contains("backgroundColor")) background_ = ReadColor(fields["backgroundColor"]);
+  FieldReader reader(fields, "Camera");
+  float size = orthographicSize_;
+  reader.Read("orthographicSize", size);
+  if (!(size > 0.f)) throw std::runtime_error("orthographicSize must be positive");
+  orthographicSize_ = size;
+  reader.Read("backgroundColor", background_);
 }
 
 }  // namespace engine

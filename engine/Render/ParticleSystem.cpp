@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "Core/ColorText.h"
 #include "Core/Log.h"
 #include "Core/Time.h"
 #include "Render/Camera.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "Core/Math.h"
@@ -84,9 +83,5 @@ inline Rect FitInside(float contentWidth, float contentHeight, float outerWidth,
   return {(outerWidth - w) * 0.5f, (outerHeight - h) * 0.5f, w, h};
 }
 
-// Designer colours in data: [r, g, b] or [r, g, b, a] with 0..1 floats, or "#rrggbb" / "#rrggbbaa".
-// Throws std::runtime_error on anything else.
-Color ReadColor(const nlohmann::json& value);
-Flip ReadFlip(const nlohmann::json& value);
 
 }  // namespace engine

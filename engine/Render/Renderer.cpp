@@ -4,6 +4,7 @@
 
 #include "Core/Log.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 
 namespace engine {
 
@@ -20,12 +21,14 @@ void Renderer::SetSortingLayer(std::string_view layer) {
 Bounds Renderer::GetBounds() const { return {GetTransform().Position(), {}}; }
 
 void Renderer::LoadFields(const nlohmann::json& fields) {
-  if (fields.contains("sortingLayer")) {
-    auto layer = fields["sortingLayer"].get<std::string>();
+  FieldReader reader(fields, "Renderer");
+  std::string layer = sortingLayer_;
+  reader.Read("sortingLayer", layer);
+  if (layer != sortingLayer_) {
     if (SortingLayers::IndexOf(layer) < 0) throw std::runtime_error("unknown sorting layer '" + layer + "'");
     SetSortingLayer(layer);
   }
-  if (fields.contains("sortingOrder")) SetSortingOrder(fields["sortingOrder"].get<int>());
+  reader.Read("sortingOrder", sortingOrder_);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "Render/Camera.h"
 #include "Render/Painter.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 
 namespace engine {
 namespace {
@@ -55,9 +56,13 @@ void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
 
 void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
   Renderer::LoadFields(fields);
-  if (fields.contains("sprite")) SetSprite(fields["sprite"].get<std::string>());
-  if (fields.contains("color")) SetColor(ReadColor(fields["color"]));
-  if (fields.contains("flip")) SetFlip(ReadFlip(fields["flip"]));
+  FieldReader reader(fields, "SpriteRenderer");
+  std::string sprite = spriteName_;
+  reader.Read("sprite", sprite);
+  if (sprite != spriteName_) SetSprite(sprite);
+  reader.Read("color", color_);
+  reader.ReadEnum("flip", flip_, {std::pair{"none", Flip::None}, std::pair{"x", Flip::X}, std::pair{"y", Flip::Y},
+                                  std::pair{"xy", Flip::XY}});
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Core/ColorText.h"
 #include "Core/Math.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ class FieldReader {
     if constexpr (std::is_same_v<T, bool>) {
       if (!value->is_boolean()) Fail(key, "true or false");
       out = value->get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+      if (!value->is_number_integer()) Fail(key, "a whole number");
+      out = value->get<T>();
     } else if constexpr (std::is_arithmetic_v<T>) {
       if (!value->is_number()) Fail(key, "a number");
       out = value->get<T>();
@@ -32,6 +36,12 @@ class FieldReader {
       if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number())
         Fail(key, "[x, y]");
       out = {(*value)[0].get<float>(), (*value)[1].get<float>()};
+    } else if constexpr (std::is_same_v<T, Color>) {
+      try {
+        out = ReadColor(*value);
+      } catch (const std::runtime_error&) {
+        Fail(key, "a colour: [r, g, b], [r, g, b, a] in 0..1, \"#rrggbb\" or \"#rrggbbaa\"");
+      }
     } else {
       static_assert(sizeof(T) == 0, "unsupported field type");
     }

@@ -4,9 +4,9 @@
 
 #include "Core/Log.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/CanvasGroup.h"
 #include "UI/Graphic.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -78,11 +78,12 @@ void Button::OnPointerClick(const PointerEvent&) {
 }
 
 void Button::LoadFields(const nlohmann::json& fields) {
-  interactable_ = detail::ReadBool(fields, "interactable", interactable_);
-  normalColor_ = detail::ReadColor(fields, "normalColor", normalColor_);
-  pressedColor_ = detail::ReadColor(fields, "pressedColor", pressedColor_);
-  disabledColor_ = detail::ReadColor(fields, "disabledColor", disabledColor_);
-  targetName_ = detail::ReadString(fields, "targetGraphic", targetName_);
+  FieldReader reader(fields, "Button");
+  reader.Read("interactable", interactable_);
+  reader.Read("normalColor", normalColor_);
+  reader.Read("pressedColor", pressedColor_);
+  reader.Read("disabledColor", disabledColor_);
+  reader.Read("targetGraphic", targetName_);
   targetResolved_ = false;
 }
 

@@ -7,10 +7,10 @@
 #include "Core/Log.h"
 #include "Render/Painter.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "Scene/World.h"
 #include "UI/Graphic.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 #include "UI/UiTree.h"
 
 namespace engine {
@@ -103,8 +103,9 @@ void Canvas::Draw(Painter& painter, const CameraView& /*view*/) {
 
 void Canvas::LoadFields(const nlohmann::json& fields) {
   Renderer::LoadFields(fields);
-  referenceResolution_ = detail::ReadVec2(fields, "referenceResolution", referenceResolution_);
-  matchWidthOrHeight_ = detail::ReadFloat(fields, "matchWidthOrHeight", matchWidthOrHeight_);
+  FieldReader reader(fields, "Canvas");
+  reader.Read("referenceResolution", referenceResolution_);
+  reader.Read("matchWidthOrHeight", matchWidthOrHeight_);
 }
 
 }  // namespace engine

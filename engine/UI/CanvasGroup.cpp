@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scene/Entity.h"
-#include "UI/UiJson.h"
+#include "Scene/FieldReader.h"
 
 namespace engine {
 namespace {
@@ -40,9 +40,12 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const Entity& entity) {
 }
 
 void CanvasGroup::LoadFields(const nlohmann::json& fields) {
-  SetAlpha(detail::ReadFloat(fields, "alpha", alpha_));
-  interactable_ = detail::ReadBool(fields, "interactable", interactable_);
-  blocksRaycasts_ = detail::ReadBool(fields, "blocksRaycasts", blocksRaycasts_);
+  FieldReader reader(fields, "CanvasGroup");
+  float alpha = alpha_;
+  reader.Read("alpha", alpha);
+  SetAlpha(alpha);
+  reader.Read("interactable", interactable_);
+  reader.Read("blocksRaycasts", blocksRaycasts_);
 }
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 #include "App/Input.h"
 #include "Core/Log.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "Scene/World.h"
 #include "UI/Button.h"
 #include "UI/Canvas.h"
 #include "UI/Label.h"
 #include "UI/RectTransform.h"
 #include "UI/UiImage.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 namespace {
@@ -174,10 +174,12 @@ std::vector<std::string> DebugConsole::VisibleLines() const {
 }
 
 void DebugConsole::LoadFields(const nlohmann::json& fields) {
-  startOpen_ = detail::ReadBool(fields, "startOpen", startOpen_);
-  fontSize_ = detail::ReadFloat(fields, "fontSize", fontSize_);
-  heightFraction_ = std::clamp(detail::ReadFloat(fields, "heightFraction", heightFraction_), 0.1f, 1.f);
-  background_ = detail::ReadColor(fields, "background", background_);
+  FieldReader reader(fields, "DebugConsole");
+  reader.Read("startOpen", startOpen_);
+  reader.Read("fontSize", fontSize_);
+  reader.Read("heightFraction", heightFraction_);
+  heightFraction_ = std::clamp(heightFraction_, 0.1f, 1.f);
+  reader.Read("background", background_);
 }
 
 }  // namespace engine

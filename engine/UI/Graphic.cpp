@@ -1,9 +1,9 @@
 #include "UI/Graphic.h"
 
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/Canvas.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -19,8 +19,9 @@ bool Graphic::HitTest(Vec2 screenPosition) const {
 void Graphic::Draw(Painter& /*painter*/, const UiDrawState& /*state*/) {}
 
 void Graphic::LoadFields(const nlohmann::json& fields) {
-  color_ = detail::ReadColor(fields, "color", color_);
-  raycastTarget_ = detail::ReadBool(fields, "raycastTarget", raycastTarget_);
+  FieldReader reader(fields, "Graphic");
+  reader.Read("color", color_);
+  reader.Read("raycastTarget", raycastTarget_);
 }
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -39,10 +39,11 @@ void GridLayout::Arrange() {
 
 void GridLayout::LoadFields(const nlohmann::json& fields) {
   LayoutGroup::LoadFields(fields);
-  cellSize_ = detail::ReadVec2(fields, "cellSize", cellSize_);
-  spacing_ = detail::ReadVec2(fields, "spacing", spacing_);
-  columns_ = detail::ReadInt(fields, "columns", columns_);
-  alignment_ = detail::ReadEnum(fields, "alignment", alignment_,
+  FieldReader reader(fields, "GridLayout");
+  reader.Read("cellSize", cellSize_);
+  reader.Read("spacing", spacing_);
+  reader.Read("columns", columns_);
+  reader.ReadEnum("alignment", alignment_,
                                 {std::pair{"Left", GridAlignment::Left}, std::pair{"Center", GridAlignment::Center},
                                  std::pair{"Right", GridAlignment::Right}});
 }

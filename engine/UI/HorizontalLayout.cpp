@@ -1,7 +1,7 @@
 #include "UI/HorizontalLayout.h"
 
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -27,8 +27,9 @@ void HorizontalLayout::Arrange() {
 
 void HorizontalLayout::LoadFields(const nlohmann::json& fields) {
   LayoutGroup::LoadFields(fields);
-  spacing_ = detail::ReadFloat(fields, "spacing", spacing_);
-  alignment_ = detail::ReadEnum(fields, "alignment", alignment_,
+  FieldReader reader(fields, "HorizontalLayout");
+  reader.Read("spacing", spacing_);
+  reader.ReadEnum("alignment", alignment_,
                                 {std::pair{"Top", RowAlignment::Top}, std::pair{"Middle", RowAlignment::Middle},
                                  std::pair{"Bottom", RowAlignment::Bottom}});
 }

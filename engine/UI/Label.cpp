@@ -5,10 +5,10 @@
 #include "App/Input.h"
 #include "Render/Painter.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiTree.h"
 #include "UI/TextLayout.h"
-#include "UI/UiJson.h"
+#include "UI/UiTree.h"
 
 namespace engine {
 
@@ -87,13 +87,14 @@ void Label::Draw(Painter& painter, const UiDrawState& state) {
 
 void Label::LoadFields(const nlohmann::json& fields) {
   Graphic::LoadFields(fields);
-  text_ = detail::ReadString(fields, "text", text_);
-  fontSize_ = detail::ReadFloat(fields, "fontSize", fontSize_);
-  bold_ = detail::ReadBool(fields, "bold", bold_);
-  richText_ = detail::ReadBool(fields, "richText", richText_);
-  wrap_ = detail::ReadBool(fields, "wrap", wrap_);
-  lineSpacing_ = detail::ReadFloat(fields, "lineSpacing", lineSpacing_);
-  alignment_ = detail::ReadEnum(fields, "alignment", alignment_,
+  FieldReader reader(fields, "Label");
+  reader.Read("text", text_);
+  reader.Read("fontSize", fontSize_);
+  reader.Read("bold", bold_);
+  reader.Read("richText", richText_);
+  reader.Read("wrap", wrap_);
+  reader.Read("lineSpacing", lineSpacing_);
+  reader.ReadEnum("alignment", alignment_,
                                 {std::pair{"UpperLeft", TextAlignment::UpperLeft},
                                  std::pair{"UpperCenter", TextAlignment::UpperCenter},
                                  std::pair{"UpperRight", TextAlignment::UpperRight},

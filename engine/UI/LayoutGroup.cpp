@@ -5,8 +5,8 @@
 
 #include "Core/Log.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -36,6 +36,7 @@ void LayoutGroup::PlaceFromTopLeft(RectTransform& child, Vec2 offset, Vec2 size)
 }
 
 void LayoutGroup::LoadFields(const nlohmann::json& fields) {
+  FieldReader reader(fields, "LayoutGroup");
   if (fields.contains("padding")) {
     const auto& p = fields["padding"];
     if (!p.is_array() || p.size() != 4) {
@@ -43,7 +44,7 @@ void LayoutGroup::LoadFields(const nlohmann::json& fields) {
     }
     padding_ = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
   }
-  fitContent_ = detail::ReadBool(fields, "fitContent", fitContent_);
+  reader.Read("fitContent", fitContent_);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include "App/Input.h"
 #include "Scene/Entity.h"
-#include "UI/UiJson.h"
+#include "Scene/FieldReader.h"
 
 namespace engine {
 
@@ -55,11 +55,12 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::LoadFields(const nlohmann::json& fields) {
-  anchorMin_ = detail::ReadVec2(fields, "anchorMin", anchorMin_);
-  anchorMax_ = detail::ReadVec2(fields, "anchorMax", anchorMax_);
-  pivot_ = detail::ReadVec2(fields, "pivot", pivot_);
-  anchoredPosition_ = detail::ReadVec2(fields, "anchoredPosition", anchoredPosition_);
-  sizeDelta_ = detail::ReadVec2(fields, "sizeDelta", sizeDelta_);
+  FieldReader reader(fields, "RectTransform");
+  reader.Read("anchorMin", anchorMin_);
+  reader.Read("anchorMax", anchorMax_);
+  reader.Read("pivot", pivot_);
+  reader.Read("anchoredPosition", anchoredPosition_);
+  reader.Read("sizeDelta", sizeDelta_);
 }
 
 }  // namespace engine

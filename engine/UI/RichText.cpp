@@ -4,7 +4,7 @@
 #include <cctype>
 #include <map>
 
-#include "UI/UiJson.h"
+#include "Core/ColorText.h"
 
 namespace engine {
 namespace {
@@ -26,10 +26,7 @@ std::optional<Color> NamedOrHexColor(std::string_view value) {
     value = value.substr(1, value.size() - 2);
   }
   if (auto it = names.find(Lower(value)); it != names.end()) return it->second;
-  bool ok = false;
-  Color c = detail::ParseColor(std::string(value), &ok);
-  if (ok) return c;
-  return std::nullopt;
+  return ParseHexColor(value);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "Core/Log.h"
 #include "Core/Time.h"
 #include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 #include "UI/UiTree.h"
 
 namespace engine {
@@ -290,19 +290,20 @@ void ScrollView::Arrange() {
 }
 
 void ScrollView::LoadFields(const nlohmann::json& fields) {
-  axis_ = detail::ReadEnum(fields, "axis", axis_,
+  FieldReader reader(fields, "ScrollView");
+  reader.ReadEnum("axis", axis_,
                            {std::pair{"Horizontal", ScrollAxis::Horizontal}, std::pair{"Vertical", ScrollAxis::Vertical}});
-  movement_ = detail::ReadEnum(fields, "movement", movement_,
+  reader.ReadEnum("movement", movement_,
                                {std::pair{"Clamped", ScrollMovement::Clamped}, std::pair{"Elastic", ScrollMovement::Elastic}});
-  elasticity_ = detail::ReadFloat(fields, "elasticity", elasticity_);
-  paged_ = detail::ReadBool(fields, "paged", paged_);
-  pagesFillViewport_ = detail::ReadBool(fields, "pagesFillViewport", pagesFillViewport_);
-  inertia_ = detail::ReadBool(fields, "inertia", inertia_);
-  decelerationRate_ = detail::ReadFloat(fields, "decelerationRate", decelerationRate_);
-  snapDuration_ = detail::ReadFloat(fields, "snapDuration", snapDuration_);
-  flickSpeed_ = detail::ReadFloat(fields, "flickSpeed", flickSpeed_);
-  contentPath_ = detail::ReadString(fields, "content", contentPath_);
-  viewportPath_ = detail::ReadString(fields, "viewport", viewportPath_);
+  reader.Read("elasticity", elasticity_);
+  reader.Read("paged", paged_);
+  reader.Read("pagesFillViewport", pagesFillViewport_);
+  reader.Read("inertia", inertia_);
+  reader.Read("decelerationRate", decelerationRate_);
+  reader.Read("snapDuration", snapDuration_);
+  reader.Read("flickSpeed", flickSpeed_);
+  reader.Read("content", contentPath_);
+  reader.Read("viewport", viewportPath_);
   resolved_ = false;
 }
 

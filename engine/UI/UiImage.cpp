@@ -4,10 +4,10 @@
 
 #include "App/Input.h"
 #include "Render/Painter.h"
-#include "Scene/Entity.h"
 #include "Render/Sprite.h"
+#include "Scene/Entity.h"
+#include "Scene/FieldReader.h"
 #include "UI/RectTransform.h"
-#include "UI/UiJson.h"
 
 namespace engine {
 
@@ -44,17 +44,21 @@ void UiImage::Draw(Painter& painter, const UiDrawState& state) {
 
 void UiImage::LoadFields(const nlohmann::json& fields) {
   Graphic::LoadFields(fields);
-  SetSprite(detail::ReadString(fields, "sprite", spriteName_));
-  fillMethod_ = detail::ReadEnum(fields, "fillMethod", fillMethod_,
+  FieldReader reader(fields, "UiImage");
+  std::string sprite = spriteName_;
+  reader.Read("sprite", sprite);
+  SetSprite(sprite);
+  reader.ReadEnum("fillMethod", fillMethod_,
                                  {std::pair{"None", FillMethod::None}, std::pair{"Horizontal", FillMethod::Horizontal},
                                   std::pair{"Vertical", FillMethod::Vertical}, std::pair{"Radial", FillMethod::Radial}});
-  fillOrigin_ = detail::ReadEnum(fields, "fillOrigin", fillOrigin_,
+  reader.ReadEnum("fillOrigin", fillOrigin_,
                                  {std::pair{"Left", ImageFillOrigin::Left}, std::pair{"Right", ImageFillOrigin::Right},
                                   std::pair{"Bottom", ImageFillOrigin::Bottom}, std::pair{"Top", ImageFillOrigin::Top}});
-  fillDirection_ = detail::ReadEnum(
-      fields, "fillDirection", fillDirection_,
+  reader.ReadEnum("fillDirection", fillDirection_,
       {std::pair{"Clockwise", FillDirection::Clockwise}, std::pair{"CounterClockwise", FillDirection::CounterClockwise}});
-  SetFillAmount(detail::ReadFloat(fields, "fillAmount", fillAmount_));
+  float fillAmount = fillAmount_;
+  reader.Read("fillAmount", fillAmount);
+  SetFillAmount(fillAmount);
 }
 
 }  // namespace engine

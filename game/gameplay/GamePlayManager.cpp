@@ -106,8 +106,8 @@ void GamePlayManager::LoadFields(const nlohmann::json& fields) {
   reader.Read("lblScore", n.lblScore);
   reader.Read("lblStage", n.lblStage);
   if (fields.contains("stageIcons")) n.stageIcons = fields["stageIcons"].get<std::vector<std::string>>();
-  if (fields.contains("stageIconActiveColor")) stageIconActiveColor = engine::ReadColor(fields["stageIconActiveColor"]);
-  if (fields.contains("stageIconNormalColor")) stageIconNormalColor = engine::ReadColor(fields["stageIconNormalColor"]);
+  reader.Read("stageIconActiveColor", stageIconActiveColor);
+  reader.Read("stageIconNormalColor", stageIconNormalColor);
   reader.Read("bossFightStart", n.bossFightStart);
   reader.Read("bossFightEnd", n.bossFightEnd);
   reader.Read("isDebug", isDebug);

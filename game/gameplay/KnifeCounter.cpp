@@ -1,6 +1,5 @@
 #include "gameplay/KnifeCounter.h"
 
-#include "Render/RenderTypes.h"
 #include "Scene/FieldReader.h"
 #include "Scene/Templates.h"
 #include "Scene/World.h"
@@ -16,9 +15,10 @@ void Tint(engine::Entity& icon, engine::Color color) {
 }  // namespace
 
 void KnifeCounter::LoadFields(const nlohmann::json& fields) {
-  engine::FieldReader(fields, "KnifeCounter").Read("knifeIcon", knifeIcon);
-  if (fields.contains("activeColor")) activeColor = engine::ReadColor(fields["activeColor"]);
-  if (fields.contains("deactiveColor")) deactiveColor = engine::ReadColor(fields["deactiveColor"]);
+  engine::FieldReader reader(fields, "KnifeCounter");
+  reader.Read("knifeIcon", knifeIcon);
+  reader.Read("activeColor", activeColor);
+  reader.Read("deactiveColor", deactiveColor);
 }
 
 void KnifeCounter::Awake() {
