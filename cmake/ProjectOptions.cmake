@@ -34,7 +34,7 @@ function(woodspin_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   woodspin_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # One libFuzzer program (clang only, WOODSPIN_FUZZ=ON). CTest runs it for a
@@ -67,4 +67,29 @@ function(woodspin_use_backend_program target)
     set(server $ENV{WOODSPIN_SERVER_BINARY})
   endif()
   target_compile_definitions(${target} PRIVATE WOODSPIN_SERVER_BINARY="${server}")
+endfunction()
+
+# Fails the configure step when a source under `folder` includes a project
+# header outside the listed prefixes: each folder's README names what it may
+# depend on, and this keeps the code true to it.
+function(woodspin_allow_includes folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^#include \"[a-z]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      set(allowed FALSE)
+      foreach(prefix ${ARGN})
+        string(FIND "${header}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT allowed)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+        message(FATAL_ERROR "${shown} includes ${header}; ${folder}/ may include only: ${ARGN}")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -1,32 +1,33 @@
-#include "GameApp.h"
+#include "game/GameApp.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "App/Engine.h"
-#include "Core/Settings.h"
-#include "Physics/PhysicsSystem.h"
-#include "Render/RenderComponents.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "Tweens/TweenSystem.h"
-#include "UI/UiSystem.h"
-#include "frontend/AdManager.h"
-#include "frontend/GeneralFunction.h"
-#include "frontend/SoundManager.h"
-#include "frontend/ToastHelper.h"
-#include "frontend/KnifeShopUI.h"
-#include "gameplay/Apple.h"
-#include "gameplay/BreakBossLid.h"
-#include "gameplay/CameraShake.h"
-#include "gameplay/Circle.h"
-#include "gameplay/GameEndPanel.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/GameRandom.h"
-#include "gameplay/Knife.h"
-#include "gameplay/KnifeCounter.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Settings.h"
+#include "engine/Physics/PhysicsSystem.h"
+#include "engine/Render/RenderComponents.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/Tweens/TweenSystem.h"
+#include "engine/UI/UiSystem.h"
+#include "game/frontend/AdManager.h"
+#include "game/frontend/GeneralFunction.h"
+#include "game/frontend/SoundManager.h"
+#include "game/frontend/ToastHelper.h"
+#include "game/frontend/KnifeShopUI.h"
+#include "game/gameplay/Apple.h"
+#include "game/gameplay/BreakBossLid.h"
+#include "game/gameplay/CameraShake.h"
+#include "game/gameplay/Circle.h"
+#include "game/gameplay/GameEndPanel.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/GameRandom.h"
+#include "game/gameplay/Knife.h"
+#include "game/gameplay/KnifeCounter.h"
 
 namespace game {
 
@@ -43,10 +44,8 @@ void RegisterGameComponents() {
 
 void BuildGameScene() {
   auto file = engine::GameDataFolder() / "game" / "scenes" / "GameScene.json";
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  auto scene = nlohmann::json::parse(in, nullptr, false);
-  if (scene.is_discarded() || !scene.contains("roots")) throw std::runtime_error(file.string() + " needs a list \"roots\"");
+  auto scene = engine::ReadJsonFile(file);
+  if (!scene.contains("roots")) throw std::runtime_error(file.string() + " needs a list \"roots\"");
   for (auto& root : scene["roots"]) engine::Templates::Instantiate(root.get<std::string>());
 }
 

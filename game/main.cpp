@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "App/WindowDriver.h"
-#include "Audio/AudioSystem.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "GameApp.h"
-#include "Render/RenderSystem.h"
-#include "Scene/SceneManager.h"
-#include "gameplay/BotPlayer.h"
-#include "gameplay/GameManager.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/App/WindowDriver.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "game/GameApp.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Scene/SceneManager.h"
+#include "game/gameplay/BotPlayer.h"
+#include "game/gameplay/GameManager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "AccessToken.h"
+#include "server/AccessToken.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Crypto.h"
+#include "server/Crypto.h"
 
 namespace woodspin::server {
 namespace {

@@ -1,8 +1,8 @@
-#include "AccountStore.h"
+#include "server/AccountStore.h"
 
 #include <limits>
 
-#include "Crypto.h"
+#include "server/Crypto.h"
 
 namespace woodspin::server {
 namespace {

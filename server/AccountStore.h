@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
-#include "RequestBodies.h"
-#include "ServerSettings.h"
+#include "server/Database.h"
+#include "server/RequestBodies.h"
+#include "server/ServerSettings.h"
 
 namespace woodspin::server {
 

@@ -1,9 +1,9 @@
-#include "BackendApi.h"
+#include "server/BackendApi.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "RewardCallback.h"
+#include "server/RewardCallback.h"
 
 namespace woodspin::server {
 namespace {

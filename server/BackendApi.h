@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "AccessToken.h"
-#include "AccountStore.h"
-#include "Envelope.h"
-#include "ServerSettings.h"
+#include "server/AccessToken.h"
+#include "server/AccountStore.h"
+#include "server/Envelope.h"
+#include "server/ServerSettings.h"
 
 namespace woodspin::server {
 

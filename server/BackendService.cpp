@@ -1,4 +1,4 @@
-#include "BackendService.h"
+#include "server/BackendService.h"
 
 namespace woodspin::server {
 

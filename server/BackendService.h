@@ -1,12 +1,12 @@
 #pragma once
 #include <memory>
 
-#include "AccessToken.h"
-#include "AccountStore.h"
-#include "BackendApi.h"
-#include "Database.h"
-#include "HttpFrontEnd.h"
-#include "ServerSettings.h"
+#include "server/AccessToken.h"
+#include "server/AccountStore.h"
+#include "server/BackendApi.h"
+#include "server/Database.h"
+#include "server/HttpFrontEnd.h"
+#include "server/ServerSettings.h"
 
 namespace woodspin::server {
 

@@ -1,4 +1,4 @@
-#include "Envelope.h"
+#include "server/Envelope.h"
 
 namespace woodspin::server {
 

@@ -1,4 +1,4 @@
-#include "HttpFrontEnd.h"
+#include "server/HttpFrontEnd.h"
 
 #include <httplib.h>
 #include <openssl/err.h>
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "ServerLog.h"
+#include "server/ServerLog.h"
 
 namespace woodspin::server {
 namespace {

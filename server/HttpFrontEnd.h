@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "BackendApi.h"
-#include "ServerSettings.h"
+#include "server/BackendApi.h"
+#include "server/ServerSettings.h"
 
 namespace httplib {
 class Server;

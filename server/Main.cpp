@@ -1,17 +1,17 @@
 // woodspin-server: the back-end service, and the operator's account commands on its database.
-#include <Core/Settings.h>
+#include "engine/Core/Settings.h"
 
 #include <csignal>
 #include <iostream>
 #include <thread>
 
-#include "AccountStore.h"
-#include "BackendService.h"
-#include "Crypto.h"
-#include "Database.h"
-#include "OperatorCommands.h"
-#include "ServerLog.h"
-#include "ServerSettings.h"
+#include "server/AccountStore.h"
+#include "server/BackendService.h"
+#include "server/Crypto.h"
+#include "server/Database.h"
+#include "server/OperatorCommands.h"
+#include "server/ServerLog.h"
+#include "server/ServerSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OperatorCommands.h"
+#include "server/OperatorCommands.h"
 
 #include <charconv>
 #include <limits>

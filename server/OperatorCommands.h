@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AccountStore.h"
+#include "server/AccountStore.h"
 
 namespace woodspin::server {
 

@@ -1,9 +1,9 @@
-#include "RequestBodies.h"
+#include "server/RequestBodies.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "Crypto.h"
+#include "server/Crypto.h"
 
 namespace woodspin::server {
 namespace {

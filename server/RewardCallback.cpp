@@ -1,6 +1,6 @@
-#include "RewardCallback.h"
+#include "server/RewardCallback.h"
 
-#include "Crypto.h"
+#include "server/Crypto.h"
 
 namespace woodspin::server {
 

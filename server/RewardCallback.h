@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "RequestBodies.h"
+#include "server/RequestBodies.h"
 
 namespace woodspin::server {
 

@@ -2,9 +2,9 @@
 // for the whole generation.
 #include <benchmark/benchmark.h>
 
-#include "Art.h"
-#include "Painters.h"
-#include "Sound.h"
+#include "data/generator/Art.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sound.h"
 
 #include <SDL_image.h>
 

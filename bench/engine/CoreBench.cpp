@@ -1,11 +1,11 @@
 // Frame costs of the runtime core, reported against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
-#include "support/FrameShare.h"
+#include "bench/support/FrameShare.h"
 
-#include "App/HeadlessDriver.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 
 using namespace engine;
 

@@ -1,15 +1,15 @@
 // One physics step of a game-sized scene, against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
-#include "support/FrameShare.h"
+#include "bench/support/FrameShare.h"
 
-#include "App/HeadlessDriver.h"
-#include "Core/Time.h"
-#include "Physics/Collision.h"
-#include "Physics/Collider.h"
-#include "Physics/PhysicsSystem.h"
-#include "Physics/Rigidbody.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Time.h"
+#include "engine/Physics/Collision.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/PhysicsSystem.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Scene/World.h"
 
 using namespace engine;
 

@@ -3,17 +3,17 @@
 // Frames are drawn in bands on several threads, so times are wall-clock.
 #include <benchmark/benchmark.h>
 
-#include "support/FrameShare.h"
+#include "bench/support/FrameShare.h"
 
 #include <random>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Time.h"
-#include "Render/Camera.h"
-#include "Render/ParticleSystem.h"
-#include "Render/RenderSystem.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/World.h"
 
 using namespace engine;
 

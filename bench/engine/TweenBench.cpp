@@ -1,14 +1,14 @@
 // Frame cost of running tweens, against the 16.67 ms frame and a bare frame with the same entities.
 #include <benchmark/benchmark.h>
 
-#include "support/FrameShare.h"
+#include "bench/support/FrameShare.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Scene/World.h"
-#include "Tweens/Tweens.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Scene/World.h"
+#include "engine/Tweens/Tweens.h"
 
 using namespace engine;
 

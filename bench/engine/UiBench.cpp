@@ -1,22 +1,22 @@
 // Frame costs of the UI toolkit, reported against the 16.67 ms frame of 60 fps.
 #include <benchmark/benchmark.h>
 
-#include "support/FrameShare.h"
+#include "bench/support/FrameShare.h"
 
-#include "App/HeadlessDriver.h"
-#include "App/Input.h"
-#include "Render/RenderSystem.h"
-#include "Scene/World.h"
-#include "UI/Button.h"
-#include "UI/Canvas.h"
-#include "UI/CanvasGroup.h"
-#include "UI/GridLayout.h"
-#include "UI/HorizontalLayout.h"
-#include "UI/Label.h"
-#include "UI/RectTransform.h"
-#include "UI/ScrollView.h"
-#include "UI/UiImage.h"
-#include "UI/UiSystem.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/App/Input.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/GridLayout.h"
+#include "engine/UI/HorizontalLayout.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/ScrollView.h"
+#include "engine/UI/UiImage.h"
+#include "engine/UI/UiSystem.h"
 
 using namespace engine;
 

@@ -7,18 +7,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "GameApp.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "Storage/Preferences.h"
-#include "gameplay/BotPlayer.h"
-#include "gameplay/Circle.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/GameRandom.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "game/GameApp.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/Storage/Preferences.h"
+#include "game/gameplay/BotPlayer.h"
+#include "game/gameplay/Circle.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/GameRandom.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 
 #include <memory>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Device/DeviceInfo.h"
-#include "Modules/DataSave.h"
-#include "Modules/ZorbelConfig.h"
-#include "Modules/ZorbelCore.h"
-#include "Modules/ZorbelLoginSupport.h"
-#include "Modules/ZorbelSupport.h"
-#include "Modules/ZorbelUser.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "Storage/Preferences.h"
-#include "support/BackendProcess.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "engine/Storage/Preferences.h"
+#include "tests/sdk/support/BackendProcess.h"
 
 using namespace Zorbel::SDK::Ads;
 

@@ -5,17 +5,17 @@
 
 #include <chrono>
 
-#include "Analytics/ZorbelFireBaseInit.h"
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Modules/DataSave.h"
-#include "Modules/ZorbelConfig.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "Scene/World.h"
-#include "Storage/Preferences.h"
-#include "TempFolder.h"
-#include "support/LoopbackServer.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "engine/Scene/World.h"
+#include "engine/Storage/Preferences.h"
+#include "tests/support/TempFolder.h"
+#include "tests/sdk/support/LoopbackServer.h"
 
 namespace {
 

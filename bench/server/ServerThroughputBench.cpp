@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/TestServer.h"
+#include "tests/server/support/TestServer.h"
 
 namespace {
 

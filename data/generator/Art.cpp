@@ -1,7 +1,7 @@
-#include "Art.h"
+#include "data/generator/Art.h"
 
-#include "Noise.h"
-#include "Painters.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Painters.h"
 
 #include <SDL_image.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <Core/Math.h>
+#include "engine/Core/Math.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The apple on the rim and the two halves it splits into when a knife cuts it.
-#include "Noise.h"
-#include "Painters.h"
-#include "Sdf.h"
-#include "Style.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
+#include "data/generator/Style.h"
 
 namespace assets {
 namespace {

@@ -1,8 +1,8 @@
 // Icons: white glyphs for buttons (they take the button's tint), the coin and
 // diamond currency icons, and sprites composed of earlier sprites.
-#include "Painters.h"
-#include "Sdf.h"
-#include "Style.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
+#include "data/generator/Style.h"
 
 #include <cmath>
 #include <map>

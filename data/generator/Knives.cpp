@@ -1,9 +1,9 @@
 // Knives: a blade profile, a guard, a handle and a pommel, each chosen by name
 // in the table, so twenty knives differ in shape as well as colour.
-#include "Noise.h"
-#include "Painters.h"
-#include "Sdf.h"
-#include "Style.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
+#include "data/generator/Style.h"
 
 #include <cmath>
 #include <functional>

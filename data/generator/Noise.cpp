@@ -1,4 +1,4 @@
-#include "Noise.h"
+#include "data/generator/Noise.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Seeded noise for wood grain, stone and film grain; integer hashing keeps it
 // identical from run to run.
-#include "Canvas.h"
+#include "data/generator/Canvas.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One painter per kind of sprite; the art table names the kind of each entry.
-#include "Canvas.h"
-#include "Params.h"
+#include "data/generator/Canvas.h"
+#include "data/generator/Params.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "Params.h"
+#include "data/generator/Params.h"
 
 #include <stdexcept>
 
-#include "Core/ColorText.h"
+#include "engine/Core/ColorText.h"
 
 namespace assets {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Canvas.h"
+#include "data/generator/Canvas.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Signed distances (negative inside) for the shapes the painters build from.
-#include "Canvas.h"
+#include "data/generator/Canvas.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
 // Sound clips from layers of oscillators and noise, each with its own pitch
 // sweep, envelope and filters; music from repeating note patterns.
-#include "Sound.h"
+#include "data/generator/Sound.h"
 
-#include "Noise.h"
-#include "Params.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Params.h"
 
 #include <array>
 #include <cmath>

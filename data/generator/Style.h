@@ -1,8 +1,8 @@
 #pragma once
 // The casual look shared by every painter: a soft drop shadow, a dark outline,
 // a body lit from the top left with a rim bevel, and a gloss on the upper part.
-#include "Painters.h"
-#include "Sdf.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
 
 namespace assets {
 

@@ -1,8 +1,8 @@
 // Interface pieces: buttons, panels, frames, bars, toggles, dots, banners, badges.
-#include "Noise.h"
-#include "Painters.h"
-#include "Sdf.h"
-#include "Style.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
+#include "data/generator/Style.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Target wheels: end-grain logs, plank wheels, painted targets and the boss
 // wheels (iron-bound, spiked, faced, stone, lava, royal), each with burst pieces.
-#include "Noise.h"
-#include "Painters.h"
-#include "Sdf.h"
-#include "Style.h"
+#include "data/generator/Noise.h"
+#include "data/generator/Painters.h"
+#include "data/generator/Sdf.h"
+#include "data/generator/Style.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,9 @@
 // Makes the game's art and sound from the design tables:
 //   woodspin_assets --art ART.json --sound SOUND.json --out FOLDER
 // writes FOLDER/art/NAME.png with FOLDER/art/sprites.json, and FOLDER/sound/NAME.wav.
-#include "Art.h"
-#include "Sound.h"
+#include "data/generator/Art.h"
+#include "data/generator/Sound.h"
+#include "engine/Core/JsonFile.h"
 
 #include <SDL_image.h>
 
@@ -13,13 +14,7 @@
 namespace {
 
 nlohmann::json ReadTable(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  try {
-    return nlohmann::json::parse(in, nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path.string() + " is not valid JSON: " + e.what());
-  }
+  return engine::ReadJsonFile(path, engine::JsonComments::Allow);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "App/Engine.h"
+#include "engine/App/Engine.h"
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Scene/SceneManager.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "App/HeadlessDriver.h"
+#include "engine/App/HeadlessDriver.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include <functional>
 #include <memory>
 
-#include "App/Engine.h"
-#include "App/Input.h"
-#include "Core/Math.h"
+#include "engine/App/Engine.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

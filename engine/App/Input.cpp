@@ -1,4 +1,4 @@
-#include "App/Input.h"
+#include "engine/App/Input.h"
 
 namespace engine {
 

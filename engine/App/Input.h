@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

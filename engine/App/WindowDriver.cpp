@@ -1,4 +1,4 @@
-#include "App/WindowDriver.h"
+#include "engine/App/WindowDriver.h"
 
 #include <SDL.h>
 
@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Render/RenderSystem.h"
-#include "Render/detail/SdlHandles.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Render/detail/SdlHandles.h"
 
 namespace engine {
 

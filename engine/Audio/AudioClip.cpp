@@ -1,4 +1,4 @@
-#include "Audio/AudioClip.h"
+#include "engine/Audio/AudioClip.h"
 
 #include <array>
 #include <cstdint>

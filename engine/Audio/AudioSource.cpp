@@ -1,11 +1,11 @@
-#include "Audio/AudioSource.h"
+#include "engine/Audio/AudioSource.h"
 
 #include <algorithm>
 
-#include "Audio/AudioSystem.h"
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Audio/AudioBackend.h"
-#include "Scene/Component.h"
+#include "engine/Audio/AudioBackend.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

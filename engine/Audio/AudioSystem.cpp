@@ -1,13 +1,13 @@
-#include "Audio/AudioSystem.h"
+#include "engine/Audio/AudioSystem.h"
 
 #include <stdexcept>
 
-#include "Audio/AudioSource.h"
-#include "Audio/NullAudioBackend.h"
-#include "Audio/detail/MixerAudioBackend.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Scene/Templates.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Audio/NullAudioBackend.h"
+#include "engine/Audio/detail/MixerAudioBackend.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Scene/Templates.h"
 
 namespace engine {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "App/Engine.h"
-#include "Audio/AudioBackend.h"
-#include "Audio/AudioClip.h"
+#include "engine/App/Engine.h"
+#include "engine/Audio/AudioBackend.h"
+#include "engine/Audio/AudioClip.h"
 
 namespace engine {
 

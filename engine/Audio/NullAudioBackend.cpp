@@ -1,9 +1,9 @@
-#include "Audio/NullAudioBackend.h"
+#include "engine/Audio/NullAudioBackend.h"
 
 #include <iterator>
 
-#include "Audio/AudioClip.h"
-#include "Core/Time.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Core/Time.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio/AudioBackend.h"
+#include "engine/Audio/AudioBackend.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Core/ColorText.h"
+#include "engine/Core/ColorText.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "Core/Log.h"
+#include "engine/Core/Log.h"
 
 #include <cassert>
 #include <cstdio>
 #include <map>
 
-#include "Core/Time.h"
+#include "engine/Core/Time.h"
 
 namespace engine {
 namespace {

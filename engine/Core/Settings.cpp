@@ -1,9 +1,11 @@
-#include "Core/Settings.h"
+#include "engine/Core/Settings.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/Core/JsonFile.h"
 
 namespace engine {
 
@@ -22,12 +24,7 @@ std::vector<std::string> SplitKey(const std::string& dottedKey) {
 Settings Settings::Load(const std::filesystem::path& path, int argc, const char* const* argv) {
   Settings settings;
   if (!path.empty() && std::filesystem::exists(path)) {
-    std::ifstream in(path);
-    try {
-      settings.values_ = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw std::runtime_error("settings file " + path.string() + " is not valid JSON: " + e.what());
-    }
+    settings.values_ = ReadJsonFile(path, JsonComments::Allow);
     if (!settings.values_.is_object()) throw std::runtime_error("settings file " + path.string() + " must hold an object");
   }
   settings.ApplyArguments(argc, argv);

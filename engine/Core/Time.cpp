@@ -1,4 +1,4 @@
-#include "Core/Time.h"
+#include "engine/Core/Time.h"
 
 namespace engine {
 

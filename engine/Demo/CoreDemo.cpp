@@ -3,13 +3,13 @@
 // preferences, run on the fixed-delta driver.
 #include <cstdio>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Scene/SceneManager.h"
-#include "Scene/World.h"
-#include "Storage/Preferences.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/World.h"
+#include "engine/Storage/Preferences.h"
 
 using namespace engine;
 

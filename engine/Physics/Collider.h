@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
 
 class b2Fixture;
 

@@ -1,16 +1,16 @@
-#include "Physics/PhysicsSystem.h"
+#include "engine/Physics/PhysicsSystem.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Physics/Collider.h"
-#include "Physics/Collision.h"
-#include "Physics/Rigidbody.h"
-#include "Physics/detail/BodyRecord.h"
-#include "Scene/Entity.h"
-#include "Scene/Templates.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/Collision.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Physics/detail/BodyRecord.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/Templates.h"
 
 namespace engine {
 namespace detail {

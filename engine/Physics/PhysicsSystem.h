@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "App/Engine.h"
-#include "Core/Math.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

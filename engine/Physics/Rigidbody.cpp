@@ -1,12 +1,12 @@
-#include "Physics/Rigidbody.h"
+#include "engine/Physics/Rigidbody.h"
 
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Physics/PhysicsSystem.h"
-#include "Physics/detail/BodyRecord.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Core/Log.h"
+#include "engine/Physics/PhysicsSystem.h"
+#include "engine/Physics/detail/BodyRecord.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Core/Math.h"
-#include "Scene/Component.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

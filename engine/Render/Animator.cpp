@@ -1,12 +1,12 @@
-#include "Render/Animator.h"
+#include "engine/Render/Animator.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/Entity.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/Entity.h"
 
 namespace engine {
 namespace {

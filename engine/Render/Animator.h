@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

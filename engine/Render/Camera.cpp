@@ -1,11 +1,11 @@
-#include "Render/Camera.h"
+#include "engine/Render/Camera.h"
 
 #include <nlohmann/json.hpp>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 

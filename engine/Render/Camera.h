@@ -1,6 +1,6 @@
 #pragma once
-#include "Render/RenderTypes.h"
-#include "Scene/Component.h"
+#include "engine/Render/RenderTypes.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Render/Image.h"
+#include "engine/Render/Image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Render/detail/SdlHandles.h"
+#include "engine/Render/detail/SdlHandles.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Render/RenderTypes.h"
+#include "engine/Render/RenderTypes.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "Render/RenderTypes.h"
-#include "Render/Sprite.h"
+#include "engine/Render/RenderTypes.h"
+#include "engine/Render/Sprite.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "Render/detail/PainterBackend.h"
+#include "engine/Render/detail/PainterBackend.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "Core/Log.h"
+#include "engine/Core/Log.h"
 
 namespace engine::detail {
 namespace {

@@ -1,17 +1,17 @@
-#include "Render/ParticleSystem.h"
+#include "engine/Render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numbers>
 
-#include "Core/ColorText.h"
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Render/Camera.h"
-#include "Render/Painter.h"
-#include "Scene/Entity.h"
-#include "Scene/World.h"
+#include "engine/Core/ColorText.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Painter.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

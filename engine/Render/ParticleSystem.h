@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Render/Renderer.h"
-#include "Render/Sprite.h"
+#include "engine/Render/Renderer.h"
+#include "engine/Render/Sprite.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Render/detail/Raster.h"
+#include "engine/Render/detail/Raster.h"
 
 #include <emmintrin.h>
 

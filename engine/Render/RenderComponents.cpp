@@ -1,10 +1,10 @@
-#include "Render/RenderComponents.h"
+#include "engine/Render/RenderComponents.h"
 
-#include "Render/Animator.h"
-#include "Render/Camera.h"
-#include "Render/ParticleSystem.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/Templates.h"
+#include "engine/Render/Animator.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/Templates.h"
 
 namespace engine {
 

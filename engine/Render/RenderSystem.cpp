@@ -1,18 +1,18 @@
-#include "Render/RenderSystem.h"
+#include "engine/Render/RenderSystem.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Render/Camera.h"
-#include "Render/RenderComponents.h"
-#include "Render/Renderer.h"
-#include "Render/detail/PainterBackend.h"
-#include "Scene/World.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/RenderComponents.h"
+#include "engine/Render/Renderer.h"
+#include "engine/Render/detail/PainterBackend.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "App/Engine.h"
-#include "Render/Image.h"
-#include "Render/Painter.h"
+#include "engine/App/Engine.h"
+#include "engine/Render/Image.h"
+#include "engine/Render/Painter.h"
 
 struct SDL_Window;
 

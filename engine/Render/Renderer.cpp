@@ -1,10 +1,10 @@
-#include "Render/Renderer.h"
+#include "engine/Render/Renderer.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 

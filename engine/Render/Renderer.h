@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "Render/RenderTypes.h"
-#include "Scene/Component.h"
+#include "engine/Render/RenderTypes.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Render/Image.h"
+#include "engine/Render/Image.h"
 
 namespace engine {
 

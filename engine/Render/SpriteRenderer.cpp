@@ -1,11 +1,11 @@
-#include "Render/SpriteRenderer.h"
+#include "engine/Render/SpriteRenderer.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Render/Camera.h"
-#include "Render/Painter.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Painter.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 namespace {

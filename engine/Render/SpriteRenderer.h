@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Render/Renderer.h"
-#include "Render/Sprite.h"
+#include "engine/Render/Renderer.h"
+#include "engine/Render/Sprite.h"
 
 namespace engine {
 

@@ -4,9 +4,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Render/Sprite.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Render/Sprite.h"
 
 namespace engine {
 namespace {
@@ -79,12 +80,7 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
   nlohmann::json overrides = nlohmann::json::object();
   auto overridesFile = folder / "sprites.json";
   if (std::filesystem::exists(overridesFile)) {
-    std::ifstream in(overridesFile);
-    try {
-      overrides = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw std::runtime_error(overridesFile.string() + " is not valid JSON: " + e.what());
-    }
+    overrides = ReadJsonFile(overridesFile);
     if (!overrides.is_object()) throw std::runtime_error(overridesFile.string() + " must hold an object");
   }
   // Also accepted: {"pixelsPerUnit": n, "sprites": {"name": {...}}}, n being the folder's default.

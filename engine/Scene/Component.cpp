@@ -1,9 +1,9 @@
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Scene/Entity.h"
-#include "Scene/World.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "Scene/Ref.h"
-#include "Tasks/Scheduler.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

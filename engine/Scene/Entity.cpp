@@ -1,9 +1,9 @@
-#include "Scene/Entity.h"
+#include "engine/Scene/Entity.h"
 
 #include <algorithm>
 
-#include "Core/Log.h"
-#include "Scene/World.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 

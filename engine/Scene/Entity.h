@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Scene/Component.h"
-#include "Scene/ComponentCast.h"
-#include "Scene/Ref.h"
-#include "Scene/Transform.h"
+#include "engine/Scene/Component.h"
+#include "engine/Scene/ComponentCast.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Scene/Transform.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "Core/ColorText.h"
-#include "Core/Math.h"
+#include "engine/Core/ColorText.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

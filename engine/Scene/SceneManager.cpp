@@ -1,7 +1,7 @@
-#include "Scene/SceneManager.h"
+#include "engine/Scene/SceneManager.h"
 
-#include "Core/Log.h"
-#include "Scene/World.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,12 @@
-#include "Scene/Templates.h"
+#include "engine/Scene/Templates.h"
 
 #include <fstream>
 #include <map>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Scene/World.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {
@@ -80,13 +81,7 @@ void Templates::LoadFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder)) throw std::runtime_error("template folder not found: " + folder.string());
   for (auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    nlohmann::json file;
-    try {
-      file = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw std::runtime_error("template file " + entry.path().string() + ": " + e.what());
-    }
+    nlohmann::json file = ReadJsonFile(entry.path());
     if (file.contains("templates")) {
       for (auto& t : file["templates"]) Add(t);
     } else {

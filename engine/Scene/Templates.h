@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 
@@ -44,7 +44,7 @@ class Templates {
 
 }  // namespace engine
 
-#include "Scene/Entity.h"
+#include "engine/Scene/Entity.h"
 
 template <class T>
 void engine::ComponentRegistry::Register(const std::string& typeName) {

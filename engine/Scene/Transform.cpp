@@ -1,6 +1,6 @@
-#include "Scene/Transform.h"
+#include "engine/Scene/Transform.h"
 
-#include "Scene/Entity.h"
+#include "engine/Scene/Entity.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "Scene/World.h"
+#include "engine/Scene/World.h"
 
 #include <algorithm>
 
-#include "Core/Log.h"
+#include "engine/Core/Log.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene/Entity.h"
+#include "engine/Scene/Entity.h"
 
 namespace engine {
 

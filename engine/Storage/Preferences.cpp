@@ -1,4 +1,4 @@
-#include "Storage/Preferences.h"
+#include "engine/Storage/Preferences.h"
 
 #include <sqlite3.h>
 
@@ -7,9 +7,9 @@
 #include <optional>
 #include <variant>
 
-#include "App/Engine.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
-#include "Tasks/Scheduler.h"
+#include "engine/Tasks/Scheduler.h"
 
 #include <algorithm>
 
-#include "Core/Log.h"
-#include "Core/Time.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Tasks/Task.h"
+#include "engine/Tasks/Task.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "Tasks/Cancellation.h"
+#include "engine/Tasks/Cancellation.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "Tweens/Curve.h"
+#include "engine/Tweens/Curve.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

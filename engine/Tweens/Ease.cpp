@@ -1,4 +1,4 @@
-#include "Tweens/Ease.h"
+#include "engine/Tweens/Ease.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "Scene/Ref.h"
-#include "Tweens/TweenSystem.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Tweens/TweenSystem.h"
 
 namespace engine::detail {
 

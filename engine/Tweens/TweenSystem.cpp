@@ -1,13 +1,13 @@
-#include "Tweens/TweenSystem.h"
+#include "engine/Tweens/TweenSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
 
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Tweens/TweenState.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Tweens/TweenState.h"
 
 namespace engine {
 namespace {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "App/Engine.h"
-#include "Scene/Ref.h"
-#include "Tasks/Scheduler.h"
-#include "Tasks/Task.h"
-#include "Tweens/Curve.h"
-#include "Tweens/Ease.h"
+#include "engine/App/Engine.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Tasks/Scheduler.h"
+#include "engine/Tasks/Task.h"
+#include "engine/Tweens/Curve.h"
+#include "engine/Tweens/Ease.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "Tweens/Tweens.h"
+#include "engine/Tweens/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "Core/Log.h"
-#include "Tweens/TweenState.h"
+#include "engine/Core/Log.h"
+#include "engine/Tweens/TweenState.h"
 
 namespace engine::Tweens {
 namespace {

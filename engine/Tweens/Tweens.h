@@ -3,11 +3,11 @@
 #include <functional>
 #include <type_traits>
 
-#include "Core/Math.h"
-#include "Scene/Entity.h"
-#include "Scene/Ref.h"
-#include "Scene/Transform.h"
-#include "Tweens/TweenSystem.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Scene/Transform.h"
+#include "engine/Tweens/TweenSystem.h"
 
 namespace engine {
 

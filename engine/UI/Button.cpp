@@ -1,12 +1,12 @@
-#include "UI/Button.h"
+#include "engine/UI/Button.h"
 
 #include <utility>
 
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/CanvasGroup.h"
-#include "UI/Graphic.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Graphic.h"
 
 namespace engine {
 

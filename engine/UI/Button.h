@@ -3,11 +3,11 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
-#include "Scene/Ref.h"
-#include "UI/Listeners.h"
-#include "UI/PointerEvents.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Core/Listeners.h"
+#include "engine/UI/PointerEvents.h"
 
 namespace engine {
 

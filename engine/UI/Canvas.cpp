@@ -1,17 +1,17 @@
-#include "UI/Canvas.h"
+#include "engine/UI/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Render/Painter.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
-#include "UI/Graphic.h"
-#include "UI/RectTransform.h"
-#include "UI/UiTree.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Render/Painter.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiTree.h"
 
 namespace engine {
 namespace {

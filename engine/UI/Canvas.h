@@ -2,8 +2,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-#include "Core/Math.h"
-#include "Render/Renderer.h"
+#include "engine/Core/Math.h"
+#include "engine/Render/Renderer.h"
 
 namespace engine {
 

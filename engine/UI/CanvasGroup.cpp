@@ -1,9 +1,9 @@
-#include "UI/CanvasGroup.h"
+#include "engine/UI/CanvasGroup.h"
 
 #include <algorithm>
 
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 namespace {

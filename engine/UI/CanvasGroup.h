@@ -1,7 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

@@ -1,17 +1,17 @@
-#include "UI/DebugConsole.h"
+#include "engine/UI/DebugConsole.h"
 
 #include <algorithm>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
-#include "UI/Button.h"
-#include "UI/Canvas.h"
-#include "UI/Label.h"
-#include "UI/RectTransform.h"
-#include "UI/UiImage.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiImage.h"
 
 namespace engine {
 namespace {

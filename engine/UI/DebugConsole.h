@@ -3,9 +3,9 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
-#include "Scene/Ref.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
+#include "engine/Scene/Ref.h"
 
 namespace engine {
 

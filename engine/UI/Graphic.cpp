@@ -1,9 +1,9 @@
-#include "UI/Graphic.h"
+#include "engine/UI/Graphic.h"
 
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/Canvas.h"
-#include "UI/RectTransform.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

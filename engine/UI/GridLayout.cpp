@@ -1,10 +1,10 @@
-#include "UI/GridLayout.h"
+#include "engine/UI/GridLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Core/Math.h"
-#include "UI/LayoutGroup.h"
+#include "engine/Core/Math.h"
+#include "engine/UI/LayoutGroup.h"
 
 namespace engine {
 

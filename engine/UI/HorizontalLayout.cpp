@@ -1,7 +1,7 @@
-#include "UI/HorizontalLayout.h"
+#include "engine/UI/HorizontalLayout.h"
 
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "UI/LayoutGroup.h"
+#include "engine/UI/LayoutGroup.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "UI/ImageFill.h"
+#include "engine/UI/ImageFill.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "UI/Label.h"
+#include "engine/UI/Label.h"
 
 #include <cmath>
 
-#include "App/Input.h"
-#include "Render/Painter.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
-#include "UI/TextLayout.h"
-#include "UI/UiTree.h"
+#include "engine/App/Input.h"
+#include "engine/Render/Painter.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/TextLayout.h"
+#include "engine/UI/UiTree.h"
 
 namespace engine {
 

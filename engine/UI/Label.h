@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "UI/Graphic.h"
+#include "engine/UI/Graphic.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "UI/LayoutGroup.h"
+#include "engine/UI/LayoutGroup.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 

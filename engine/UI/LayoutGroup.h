@@ -2,8 +2,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-#include "Scene/Component.h"
-#include "UI/PointerEvents.h"
+#include "engine/Scene/Component.h"
+#include "engine/UI/PointerEvents.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "UI/RectTransform.h"
+#include "engine/UI/RectTransform.h"
 
-#include "App/Input.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/App/Input.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace engine {
 

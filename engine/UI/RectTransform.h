@@ -2,8 +2,8 @@
 #include <array>
 #include <nlohmann/json_fwd.hpp>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "UI/RichText.h"
+#include "engine/UI/RichText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 
-#include "Core/ColorText.h"
+#include "engine/Core/ColorText.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 

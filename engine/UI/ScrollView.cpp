@@ -1,14 +1,14 @@
-#include "UI/ScrollView.h"
+#include "engine/UI/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
-#include "UI/UiTree.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiTree.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,11 @@
-#include "UI/TextLayout.h"
+#include "engine/UI/TextLayout.h"
 
 #include <SDL_ttf.h>
 
 #include <map>
 #include <memory>
 
-#include "Core/Log.h"
+#include "engine/Core/Log.h"
 
 namespace engine::detail {
 namespace {

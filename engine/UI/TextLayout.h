@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/Math.h"
-#include "UI/RichText.h"
+#include "engine/Core/Math.h"
+#include "engine/UI/RichText.h"
 
 namespace engine::detail {
 

@@ -1,16 +1,16 @@
-#include "UI/UiComponents.h"
+#include "engine/UI/UiComponents.h"
 
-#include "Scene/Templates.h"
-#include "UI/Button.h"
-#include "UI/Canvas.h"
-#include "UI/CanvasGroup.h"
-#include "UI/DebugConsole.h"
-#include "UI/GridLayout.h"
-#include "UI/HorizontalLayout.h"
-#include "UI/Label.h"
-#include "UI/RectTransform.h"
-#include "UI/ScrollView.h"
-#include "UI/UiImage.h"
+#include "engine/Scene/Templates.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/DebugConsole.h"
+#include "engine/UI/GridLayout.h"
+#include "engine/UI/HorizontalLayout.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/ScrollView.h"
+#include "engine/UI/UiImage.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "UI/UiImage.h"
+#include "engine/UI/UiImage.h"
 
 #include <algorithm>
 
-#include "App/Input.h"
-#include "Render/Painter.h"
-#include "Render/Sprite.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "UI/RectTransform.h"
+#include "engine/App/Input.h"
+#include "engine/Render/Painter.h"
+#include "engine/Render/Sprite.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "UI/Graphic.h"
-#include "UI/ImageFill.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/ImageFill.h"
 
 namespace engine {
 

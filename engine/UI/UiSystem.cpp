@@ -1,12 +1,12 @@
-#include "UI/UiSystem.h"
+#include "engine/UI/UiSystem.h"
 
-#include "App/Input.h"
-#include "Scene/Entity.h"
-#include "UI/Canvas.h"
-#include "UI/Graphic.h"
-#include "UI/PointerEvents.h"
-#include "UI/UiComponents.h"
-#include "UI/UiTree.h"
+#include "engine/App/Input.h"
+#include "engine/Scene/Entity.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/PointerEvents.h"
+#include "engine/UI/UiComponents.h"
+#include "engine/UI/UiTree.h"
 
 namespace engine {
 namespace {

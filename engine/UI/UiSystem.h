@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "App/Engine.h"
-#include "Core/Math.h"
-#include "Scene/Ref.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Ref.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "UI/UiTree.h"
+#include "engine/UI/UiTree.h"
 
 #include <algorithm>
 #include <set>
 
-#include "Core/Log.h"
-#include "Scene/Entity.h"
-#include "UI/Canvas.h"
-#include "UI/CanvasGroup.h"
-#include "UI/Graphic.h"
-#include "UI/PointerEvents.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Entity.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/PointerEvents.h"
 
 namespace engine::detail {
 namespace {

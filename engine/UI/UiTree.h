@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "UI/RectTransform.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 class Canvas;

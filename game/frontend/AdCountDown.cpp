@@ -1,4 +1,4 @@
-#include "frontend/AdCountDown.h"
+#include "game/frontend/AdCountDown.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "Scene/Entity.h"
-#include "Tasks/Task.h"
-#include "UI/Button.h"
-#include "UI/Label.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Tasks/Task.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Label.h"
 
 namespace game {
 

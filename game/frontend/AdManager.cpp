@@ -1,7 +1,7 @@
-#include "frontend/AdManager.h"
+#include "game/frontend/AdManager.h"
 
-#include "Tasks/Scheduler.h"
-#include "frontend/ToastHelper.h"
+#include "engine/Tasks/Scheduler.h"
+#include "game/frontend/ToastHelper.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "Tasks/Task.h"
-#include "frontend/Singleton.h"
+#include "engine/Tasks/Task.h"
+#include "game/frontend/Singleton.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "frontend/CurrencyManager.h"
+#include "game/frontend/CurrencyManager.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "UI/Listeners.h"
-#include "frontend/Singleton.h"
+#include "engine/Core/Listeners.h"
+#include "game/frontend/Singleton.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "frontend/GeneralFunction.h"
+#include "game/frontend/GeneralFunction.h"
 
-#include "Core/Log.h"
-#include "Scene/Templates.h"
-#include "UI/Label.h"
-#include "frontend/CurrencyManager.h"
-#include "frontend/ToastHelper.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/Templates.h"
+#include "engine/UI/Label.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/frontend/ToastHelper.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include <any>
 #include <string>
 
-#include "frontend/Singleton.h"
+#include "game/frontend/Singleton.h"
 
 namespace game {
 

@@ -1,12 +1,13 @@
-#include "frontend/KnifeShopUI.h"
+#include "game/frontend/KnifeShopUI.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "gameplay/GameManager.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "game/gameplay/GameManager.h"
 
 namespace game {
 namespace {
@@ -25,10 +26,7 @@ Lists& State() {
 
 void KnifeShopUI::LoadLists() {
   auto file = engine::GameDataFolder() / "game" / "shop" / "KnifeShop.json";
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  auto json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded()) throw std::runtime_error(file.string() + " is not valid JSON");
+  auto json = engine::ReadJsonFile(file);
   auto& lists = State();
   lists.normal = json.value("shopKnifeList", std::vector<std::string>{});
   lists.boss = json.value("bossShopKnifeList", std::vector<std::string>{});

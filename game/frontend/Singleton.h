@@ -1,5 +1,5 @@
 #pragma once
-#include "Scene/World.h"
+#include "engine/Scene/World.h"
 
 namespace game {
 

@@ -1,12 +1,13 @@
-#include "frontend/SoundManager.h"
+#include "game/frontend/SoundManager.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "Audio/AudioSource.h"
-#include "Audio/AudioSystem.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
 
 namespace game {
 
@@ -21,10 +22,11 @@ engine::AudioSource* SoundManager::PlaySfx(SfxType type, float volume, bool isLo
   if (!audio || !source_) return nullptr;
   if (!loaded_) {
     loaded_ = true;
-    std::ifstream in(engine::GameDataFolder() / "game" / "sound" / "Sfx.json");
-    auto table = nlohmann::json::parse(in, nullptr, false);
-    if (table.is_discarded()) {
-      engine::Log::Error("game/sound/Sfx.json is missing or not valid JSON");
+    nlohmann::json table;
+    try {
+      table = engine::ReadJsonFile(engine::GameDataFolder() / "game" / "sound" / "Sfx.json");
+    } catch (const std::runtime_error& e) {
+      engine::Log::Error(std::string("SoundManager: ") + e.what());
       return nullptr;
     }
     for (auto& row : table.value("SfxMappers", nlohmann::json::array())) {

@@ -2,8 +2,8 @@
 #include <map>
 #include <memory>
 
-#include "frontend/SfxType.h"
-#include "frontend/Singleton.h"
+#include "game/frontend/SfxType.h"
+#include "game/frontend/Singleton.h"
 
 namespace engine {
 class AudioClip;

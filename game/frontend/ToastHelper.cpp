@@ -1,7 +1,7 @@
-#include "frontend/ToastHelper.h"
+#include "game/frontend/ToastHelper.h"
 
-#include "Scene/Templates.h"
-#include "UI/Label.h"
+#include "engine/Scene/Templates.h"
+#include "engine/UI/Label.h"
 
 namespace game {
 

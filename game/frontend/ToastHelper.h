@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "frontend/Singleton.h"
+#include "game/frontend/Singleton.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "gameplay/Apple.h"
+#include "game/gameplay/Apple.h"
 
-#include "Physics/Collider.h"
-#include "Render/ParticleSystem.h"
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
-#include "frontend/CurrencyManager.h"
-#include "frontend/SoundManager.h"
-#include "gameplay/GameRandom.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/frontend/SoundManager.h"
+#include "game/gameplay/GameRandom.h"
 
 namespace game {
 

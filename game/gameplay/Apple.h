@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "Physics/Rigidbody.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/Component.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/Component.h"
 
 namespace game {
 

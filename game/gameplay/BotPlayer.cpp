@@ -1,16 +1,16 @@
-#include "gameplay/BotPlayer.h"
+#include "game/gameplay/BotPlayer.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "App/HeadlessDriver.h"
-#include "Physics/Collider.h"
-#include "Physics/Rigidbody.h"
-#include "Scene/Entity.h"
-#include "gameplay/Circle.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/Knife.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Scene/Entity.h"
+#include "game/gameplay/Circle.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/Knife.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <random>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 class HeadlessDriver;

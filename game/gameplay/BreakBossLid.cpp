@@ -1,11 +1,11 @@
-#include "gameplay/BreakBossLid.h"
+#include "game/gameplay/BreakBossLid.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Render/ParticleSystem.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
 
 namespace game {
 

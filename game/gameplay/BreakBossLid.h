@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "gameplay/CameraShake.h"
+#include "game/gameplay/CameraShake.h"
 
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
-#include "Tweens/Tweens.h"
-#include "gameplay/GameRandom.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "engine/Tweens/Tweens.h"
+#include "game/gameplay/GameRandom.h"
 
 namespace game {
 

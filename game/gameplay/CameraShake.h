@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "Scene/Component.h"
-#include "Tweens/TweenSystem.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tweens/TweenSystem.h"
 
 namespace game {
 

@@ -1,26 +1,26 @@
-#include "gameplay/Circle.h"
+#include "game/gameplay/Circle.h"
 
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Physics/Rigidbody.h"
-#include "Render/ParticleSystem.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/FieldReader.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "Tweens/Tweens.h"
-#include "frontend/SoundManager.h"
-#include "gameplay/Apple.h"
-#include "gameplay/CameraShake.h"
-#include "gameplay/EffectCleanup.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/GameRandom.h"
-#include "gameplay/Knife.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/Tweens/Tweens.h"
+#include "game/frontend/SoundManager.h"
+#include "game/gameplay/Apple.h"
+#include "game/gameplay/CameraShake.h"
+#include "game/gameplay/EffectCleanup.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/GameRandom.h"
+#include "game/gameplay/Knife.h"
 
 namespace game {
 namespace {

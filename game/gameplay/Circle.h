@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "Core/Math.h"
-#include "Physics/Collider.h"
-#include "Scene/Component.h"
-#include "Tweens/Curve.h"
-#include "Tweens/TweenSystem.h"
+#include "engine/Core/Math.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tweens/Curve.h"
+#include "engine/Tweens/TweenSystem.h"
 
 namespace game {
 

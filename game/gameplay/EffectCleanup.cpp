@@ -1,7 +1,7 @@
-#include "gameplay/EffectCleanup.h"
+#include "game/gameplay/EffectCleanup.h"
 
-#include "Render/ParticleSystem.h"
-#include "Scene/World.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/Scene/World.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Scene/Component.h"
+#include "engine/Scene/Component.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "gameplay/GameEndPanel.h"
+#include "game/gameplay/GameEndPanel.h"
 
-#include "Modules/ZorbelSupport.h"
-#include "Scene/FieldReader.h"
-#include "Scene/World.h"
-#include "frontend/AdManager.h"
-#include "frontend/CurrencyManager.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/SceneLookup.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "game/frontend/AdManager.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/SceneLookup.h"
 
 namespace game {
 void GameEndPanel::LoadFields(const nlohmann::json& fields) {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "Scene/Component.h"
-#include "Tasks/Task.h"
-#include "UI/Button.h"
-#include "UI/Label.h"
-#include "frontend/AdCountDown.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tasks/Task.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Label.h"
+#include "game/frontend/AdCountDown.h"
 
 namespace game {
 

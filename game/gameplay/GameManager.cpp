@@ -1,12 +1,12 @@
-#include "gameplay/GameManager.h"
+#include "game/gameplay/GameManager.h"
 
 #include <charconv>
 #include <string>
 
-#include "App/Input.h"
-#include "Render/Camera.h"
-#include "Storage/Preferences.h"
-#include "gameplay/GamePlayManager.h"
+#include "engine/App/Input.h"
+#include "engine/Render/Camera.h"
+#include "engine/Storage/Preferences.h"
+#include "game/gameplay/GamePlayManager.h"
 
 namespace game {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
-#include "Tasks/Task.h"
-#include "UI/Label.h"
-#include "UI/UiImage.h"
-#include "gameplay/Bosses.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tasks/Task.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/UiImage.h"
+#include "game/gameplay/Bosses.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "gameplay/GameRandom.h"
+#include "game/gameplay/GameRandom.h"
 
 #include <random>
 
-#include "Core/Settings.h"
+#include "engine/Core/Settings.h"
 
 namespace game {
 namespace {

@@ -1,15 +1,15 @@
-#include "gameplay/Knife.h"
+#include "game/gameplay/Knife.h"
 
-#include "Core/Log.h"
-#include "Physics/Collider.h"
-#include "Physics/Collision.h"
-#include "Scene/Entity.h"
-#include "Scene/FieldReader.h"
-#include "frontend/SoundManager.h"
-#include "gameplay/Circle.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/GameRandom.h"
+#include "engine/Core/Log.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/Collision.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/FieldReader.h"
+#include "game/frontend/SoundManager.h"
+#include "game/gameplay/Circle.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/GameRandom.h"
 
 namespace game {
 

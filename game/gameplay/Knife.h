@@ -1,6 +1,6 @@
 #pragma once
-#include "Physics/Rigidbody.h"
-#include "Scene/Component.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Scene/Component.h"
 
 namespace game {
 

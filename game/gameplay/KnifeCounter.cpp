@@ -1,9 +1,9 @@
-#include "gameplay/KnifeCounter.h"
+#include "game/gameplay/KnifeCounter.h"
 
-#include "Scene/FieldReader.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "UI/UiImage.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/UiImage.h"
 
 namespace game {
 namespace {

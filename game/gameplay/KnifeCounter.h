@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/Math.h"
-#include "Scene/Component.h"
+#include "engine/Core/Math.h"
+#include "engine/Scene/Component.h"
 
 namespace game {
 

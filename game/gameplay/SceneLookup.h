@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Scene/World.h"
+#include "engine/Scene/World.h"
 
 namespace game {
 

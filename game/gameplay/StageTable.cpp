@@ -1,12 +1,13 @@
-#include "gameplay/StageTable.h"
+#include "game/gameplay/StageTable.h"
 
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Scene/Templates.h"
-#include "gameplay/Circle.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Scene/Templates.h"
+#include "game/gameplay/Circle.h"
 
 namespace game {
 namespace {
@@ -128,10 +129,7 @@ const StageTable& StageTable::Load(const std::filesystem::path& file) {
   const auto key = file.lexically_normal().string();
   if (auto it = loaded.find(key); it != loaded.end() && engine::Templates::Has(it->second.circlePrefabs.front()))
     return it->second;
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read the stage table " + file.string());
-  auto table = nlohmann::json::parse(in, nullptr, false);
-  if (table.is_discarded()) throw std::runtime_error(file.string() + " is not valid JSON");
+  auto table = engine::ReadJsonFile(file);
   return loaded[key] = Expand(table, file.filename().string());
 }
 

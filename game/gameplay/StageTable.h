@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/Bosses.h"
+#include "game/gameplay/Bosses.h"
 
 namespace game {
 

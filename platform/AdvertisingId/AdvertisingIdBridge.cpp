@@ -1,11 +1,11 @@
-#include "AdvertisingId/AdvertisingIdBridge.h"
+#include "platform/AdvertisingId/AdvertisingIdBridge.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Settings.h"
-#include "Device/DeviceInfo.h"
-#include "Tasks/Scheduler.h"
+#include "engine/Core/Settings.h"
+#include "platform/Device/DeviceInfo.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Tasks/Task.h"
+#include "engine/Tasks/Task.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
-#include "Analytics/AnalyticsService.h"
+#include "platform/Analytics/AnalyticsService.h"
 
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Tasks/Scheduler.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace platform {
 

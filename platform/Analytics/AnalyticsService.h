@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "Tasks/Task.h"
+#include "engine/Tasks/Task.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "Device/DeviceInfo.h"
+#include "platform/Device/DeviceInfo.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "Core/Settings.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Settings.h"
 
 namespace platform {
 
@@ -23,9 +24,7 @@ DeviceState& State() {
 
 std::string ReadApplicationIdFromData() {
   auto path = engine::GameDataFolder() / "platform" / "Device.json";
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("device data not found: " + path.string());
-  auto data = nlohmann::json::parse(in);
+  auto data = engine::ReadJsonFile(path);
   return data.at("applicationId").get<std::string>();
 }
 

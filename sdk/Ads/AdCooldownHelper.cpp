@@ -1,11 +1,11 @@
-#include "Ads/AdCooldownHelper.h"
+#include "sdk/Ads/AdCooldownHelper.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
-#include "Modules/JsonRead.h"
-#include "Tasks/Scheduler.h"
+#include "sdk/Modules/JsonRead.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Tasks/Task.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 

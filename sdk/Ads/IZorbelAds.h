@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "Ads/RewardAdsPosition.h"
-#include "Ads/ZorbelResutlAds.h"
-#include "Modules/ZorbelAction.h"
-#include "Tasks/Task.h"
+#include "sdk/Ads/RewardAdsPosition.h"
+#include "sdk/Ads/ZorbelResutlAds.h"
+#include "sdk/Modules/ZorbelAction.h"
+#include "engine/Tasks/Task.h"
 
 // The one door to the advertising network. Every show task completes exactly
 // once and always with a value: false, or a record whose isSuccess is clear,

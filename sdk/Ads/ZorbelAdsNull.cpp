@@ -1,4 +1,4 @@
-#include "Ads/ZorbelAdsNull.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
 
 #include <stdexcept>
 

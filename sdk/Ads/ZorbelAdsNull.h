@@ -1,5 +1,5 @@
 #pragma once
-#include "Ads/IZorbelAds.h"
+#include "sdk/Ads/IZorbelAds.h"
 
 // Installed until the ad adapter exists: shows succeed at once, nothing reaches
 // the back-end and no cooldown changes.

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "Ads/ZorbelReward.h"
+#include "sdk/Ads/ZorbelReward.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,10 +1,10 @@
-#include "Ads/ZorbelReward.h"
+#include "sdk/Ads/ZorbelReward.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Ads/ZorbelResutlAds.h"
-#include "Modules/JsonRead.h"
+#include "sdk/Ads/ZorbelResutlAds.h"
+#include "sdk/Modules/JsonRead.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,9 +1,9 @@
-#include "Analytics/ZorbelAnalytics.h"
+#include "sdk/Analytics/ZorbelAnalytics.h"
 
 #include <charconv>
 
-#include "Analytics/ZorbelFireBaseInit.h"
-#include "Core/Log.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "engine/Core/Log.h"
 
 namespace Zorbel::SDK::Ads::Analytics {
 

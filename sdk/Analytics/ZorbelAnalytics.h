@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Analytics/AnalyticsService.h"
+#include "platform/Analytics/AnalyticsService.h"
 
 namespace Zorbel::SDK::Ads::Analytics {
 

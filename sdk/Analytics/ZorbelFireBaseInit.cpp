@@ -1,10 +1,10 @@
-#include "Analytics/ZorbelFireBaseInit.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
 
-#include "Core/Log.h"
-#include "Modules/ZorbelSupport.h"
-#include "Scene/SceneManager.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace Zorbel::SDK::Ads {
 

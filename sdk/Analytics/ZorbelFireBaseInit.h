@@ -1,9 +1,9 @@
 #pragma once
 #include <deque>
 
-#include "Analytics/AnalyticsService.h"
-#include "Analytics/FirebaseEventData.h"
-#include "Scene/Component.h"
+#include "platform/Analytics/AnalyticsService.h"
+#include "sdk/Analytics/FirebaseEventData.h"
+#include "engine/Scene/Component.h"
 
 namespace Zorbel::SDK::Ads {
 

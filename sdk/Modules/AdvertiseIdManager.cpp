@@ -1,8 +1,8 @@
-#include "Modules/AdvertiseIdManager.h"
+#include "sdk/Modules/AdvertiseIdManager.h"
 
-#include "AdvertisingId/AdvertisingIdBridge.h"
-#include "Core/Log.h"
-#include "Scene/World.h"
+#include "platform/AdvertisingId/AdvertisingIdBridge.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/World.h"
 
 namespace {
 engine::Ref<AdvertiseIdManager>& Cached() {

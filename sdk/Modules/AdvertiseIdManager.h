@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "Scene/Component.h"
-#include "Tasks/Task.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tasks/Task.h"
 
 // Fetches the device's advertising id through the platform bridge. Lives on
 // the SDK's plug-in object; the log-in asks it for the id.

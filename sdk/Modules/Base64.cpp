@@ -1,4 +1,4 @@
-#include "Modules/Base64.h"
+#include "sdk/Modules/Base64.h"
 
 #include <array>
 #include <cstdint>

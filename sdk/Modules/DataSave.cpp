@@ -1,14 +1,14 @@
-#include "Modules/DataSave.h"
+#include "sdk/Modules/DataSave.h"
 
 #include <charconv>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Modules/DataSaveCipher.h"
-#include "Modules/ZorbelConfig.h"
-#include "Storage/Preferences.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/DataSaveCipher.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "engine/Storage/Preferences.h"
 
 namespace Zorbel::SDK::Ads {
 

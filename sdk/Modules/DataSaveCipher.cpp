@@ -1,4 +1,4 @@
-#include "Modules/DataSaveCipher.h"
+#include "sdk/Modules/DataSaveCipher.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Modules/Base64.h"
+#include "sdk/Modules/Base64.h"
 
 namespace Zorbel::SDK::Ads::detail {
 

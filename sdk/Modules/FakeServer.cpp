@@ -1,15 +1,15 @@
-#include "Modules/FakeServer.h"
+#include "sdk/Modules/FakeServer.h"
 
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Device/DeviceInfo.h"
-#include "Modules/DataSave.h"
-#include "Modules/JsonRead.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelConfig.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JsonRead.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelConfig.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,4 +1,4 @@
-#include "Modules/JsonRead.h"
+#include "sdk/Modules/JsonRead.h"
 
 #include <charconv>
 #include <cmath>

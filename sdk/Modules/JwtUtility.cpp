@@ -1,4 +1,4 @@
-#include "Modules/JwtUtility.h"
+#include "sdk/Modules/JwtUtility.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Core/Log.h"
-#include "Device/DeviceInfo.h"
-#include "Modules/Base64.h"
-#include "Modules/JsonRead.h"
-#include "Storage/Preferences.h"
+#include "engine/Core/Log.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/Modules/Base64.h"
+#include "sdk/Modules/JsonRead.h"
+#include "engine/Storage/Preferences.h"
 
 namespace Zorbel::SDK::Ads {
 

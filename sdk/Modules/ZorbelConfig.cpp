@@ -1,11 +1,12 @@
-#include "Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelConfig.h"
 
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
 
 namespace {
 
@@ -16,12 +17,13 @@ std::unique_ptr<ZorbelConfig>& Cached() {
 
 nlohmann::json ReadFile() {
   auto path = engine::GameDataFolder() / "sdk" / "ZorbelConfig.json";
-  std::ifstream in(path);
-  if (!in) {
-    engine::Log::Error("ZorbelConfig: " + path.string() + " not found; using defaults");
+  nlohmann::json values;
+  try {
+    values = engine::ReadJsonFile(path);
+  } catch (const std::runtime_error& e) {
+    engine::Log::Error(std::string("ZorbelConfig: ") + e.what() + "; using defaults");
     return nlohmann::json::object();
   }
-  auto values = nlohmann::json::parse(in, nullptr, false);
   if (!values.is_object()) {
     engine::Log::Error("ZorbelConfig: " + path.string() + " is not a JSON object; using defaults");
     return nlohmann::json::object();

@@ -1,16 +1,16 @@
-#include "Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelCore.h"
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Modules/AdvertiseIdManager.h"
-#include "Modules/ZorbelConfig.h"
-#include "Modules/ZorbelSupport.h"
-#include "Modules/ZorbelUser.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "UI/UiComponents.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "sdk/Modules/AdvertiseIdManager.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/UiComponents.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,12 +1,12 @@
-#include "Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
 
-#include "Core/Log.h"
-#include "Device/DeviceInfo.h"
-#include "Modules/AdvertiseIdManager.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelReply.h"
-#include "Modules/ZorbelSupport.h"
-#include "Networld/ZorbelHttpSupport.h"
+#include "engine/Core/Log.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/Modules/AdvertiseIdManager.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelReply.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "Modules/ZorbelUser.h"
-#include "Networld/ZorbelResultRequest.h"
-#include "Tasks/Task.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 

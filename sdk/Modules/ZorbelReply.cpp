@@ -1,4 +1,4 @@
-#include "Modules/ZorbelReply.h"
+#include "sdk/Modules/ZorbelReply.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "Networld/WebRequest.h"
-#include "Networld/ZorbelResultRequest.h"
+#include "sdk/Networld/WebRequest.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
 
 namespace Zorbel::SDK::Ads::detail {
 

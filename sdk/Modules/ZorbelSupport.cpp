@@ -1,15 +1,15 @@
-#include "Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
 
 #include <stdexcept>
 
-#include "Ads/ZorbelAdsNull.h"
-#include "Analytics/ZorbelFireBaseInit.h"
-#include "Device/DeviceInfo.h"
-#include "Modules/FakeServer.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelCore.h"
-#include "Modules/ZorbelLoginSupport.h"
-#include "Networld/ZorbelHttpSupport.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/Modules/FakeServer.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "Ads/IZorbelAds.h"
-#include "Analytics/ZorbelAnalytics.h"
-#include "Networld/ZorbelResultRequest.h"
-#include "Tasks/Task.h"
+#include "sdk/Ads/IZorbelAds.h"
+#include "sdk/Analytics/ZorbelAnalytics.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 

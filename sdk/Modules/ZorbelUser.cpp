@@ -1,8 +1,8 @@
-#include "Modules/ZorbelUser.h"
+#include "sdk/Modules/ZorbelUser.h"
 
-#include "Modules/Base64.h"
-#include "Modules/DataSave.h"
-#include "Modules/JsonRead.h"
+#include "sdk/Modules/Base64.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JsonRead.h"
 
 namespace Zorbel::SDK::Ads {
 

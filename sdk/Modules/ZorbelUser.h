@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "Ads/AdCooldownHelper.h"
-#include "Core/Log.h"
-#include "Modules/CacheZorbelUserSyncServer.h"
-#include "Modules/ZorbelAction.h"
-#include "Modules/ZorbelUserKeys.h"
-#include "Networld/ZorbelResultRequest.h"
-#include "Tasks/Task.h"
+#include "sdk/Ads/AdCooldownHelper.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/CacheZorbelUserSyncServer.h"
+#include "sdk/Modules/ZorbelAction.h"
+#include "sdk/Modules/ZorbelUserKeys.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,9 +1,9 @@
-#include "Modules/ZorbelUserKeys.h"
+#include "sdk/Modules/ZorbelUserKeys.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Modules/JsonRead.h"
+#include "sdk/Modules/JsonRead.h"
 
 namespace Zorbel::SDK::Ads {
 

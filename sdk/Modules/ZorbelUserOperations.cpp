@@ -1,12 +1,12 @@
 #include <map>
 
-#include "Modules/Base64.h"
-#include "Modules/DataSave.h"
-#include "Modules/JsonRead.h"
-#include "Modules/ZorbelReply.h"
-#include "Modules/ZorbelUser.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "Tasks/Scheduler.h"
+#include "sdk/Modules/Base64.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JsonRead.h"
+#include "sdk/Modules/ZorbelReply.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,13 +1,13 @@
-#include "Networld/ZorbelHttpSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 #include <regex>
 
-#include "Core/Log.h"
-#include "Modules/ZorbelConfig.h"
-#include "Modules/ZorbelConstants.h"
-#include "Modules/ZorbelSupport.h"
-#include "Networld/detail/CurlTransfer.h"
-#include "Tasks/Scheduler.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelConstants.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Networld/detail/CurlTransfer.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "Networld/WebRequest.h"
-#include "Networld/ZorbelResultRequest.h"
-#include "Scene/Component.h"
-#include "Tasks/Task.h"
+#include "sdk/Networld/WebRequest.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
+#include "engine/Scene/Component.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads {
 

@@ -1,4 +1,4 @@
-#include "Networld/ZorbelResultRequest.h"
+#include "sdk/Networld/ZorbelResultRequest.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "Core/Log.h"
-#include "Params.h"
-#include "Render/Sprite.h"
-#include "Sound.h"
-#include "TempFolder.h"
+#include "engine/Core/Log.h"
+#include "data/generator/Params.h"
+#include "engine/Render/Sprite.h"
+#include "data/generator/Sound.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

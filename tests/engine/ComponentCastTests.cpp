@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Scene/ComponentCast.h"
+#include "engine/Scene/ComponentCast.h"
 
 namespace engine::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Tweens/Curve.h"
-#include "Tweens/Ease.h"
+#include "engine/Tweens/Curve.h"
+#include "engine/Tweens/Ease.h"
 
 namespace engine {
 namespace {

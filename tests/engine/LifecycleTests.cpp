@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
 
 using namespace engine;
 

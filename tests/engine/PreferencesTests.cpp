@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "App/HeadlessDriver.h"
-#include "Storage/Preferences.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Storage/Preferences.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "Core/Settings.h"
+#include "engine/Core/Settings.h"
 
 using namespace engine;
 

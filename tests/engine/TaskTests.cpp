@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 
 using namespace engine;
 

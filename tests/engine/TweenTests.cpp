@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
-#include "Tweens/Tweens.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
+#include "engine/Tweens/Tweens.h"
 
 namespace engine {
 namespace {

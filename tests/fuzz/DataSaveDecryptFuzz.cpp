@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "Modules/Base64.h"
-#include "Modules/DataSaveCipher.h"
+#include "sdk/Modules/Base64.h"
+#include "sdk/Modules/DataSaveCipher.h"
 
 namespace {
 

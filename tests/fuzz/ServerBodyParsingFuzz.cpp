@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "AccessToken.h"
-#include "Crypto.h"
-#include "RequestBodies.h"
-#include "RewardCallback.h"
+#include "server/AccessToken.h"
+#include "server/Crypto.h"
+#include "server/RequestBodies.h"
+#include "server/RewardCallback.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include "GameFixture.h"
-#include "gameplay/BotPlayer.h"
+#include "tests/game/GameFixture.h"
+#include "game/gameplay/BotPlayer.h"
 
 namespace game::testing {
 namespace {

@@ -1,9 +1,9 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
-#include "UI/Label.h"
-#include "frontend/CurrencyManager.h"
-#include "frontend/GeneralFunction.h"
-#include "frontend/ToastHelper.h"
+#include "engine/UI/Label.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/frontend/GeneralFunction.h"
+#include "game/frontend/ToastHelper.h"
 
 namespace game::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
-#include "UI/UiImage.h"
-#include "gameplay/BotPlayer.h"
+#include "engine/UI/UiImage.h"
+#include "game/gameplay/BotPlayer.h"
 
 namespace game::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <fstream>
 
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
-#include "UI/Label.h"
+#include "engine/UI/Label.h"
 
 namespace game::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
-#include "gameplay/StageTable.h"
+#include "game/gameplay/StageTable.h"
 
 namespace game::testing {
 namespace {

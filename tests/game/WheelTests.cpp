@@ -1,9 +1,9 @@
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 
-#include "Physics/Rigidbody.h"
-#include "Render/SpriteRenderer.h"
-#include "frontend/CurrencyManager.h"
-#include "gameplay/Apple.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/gameplay/Apple.h"
 
 namespace game::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "AdvertisingId/AdvertisingIdBridge.h"
+#include "platform/AdvertisingId/AdvertisingIdBridge.h"
 
 #include <gtest/gtest.h>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Device/DeviceInfo.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "platform/Device/DeviceInfo.h"
 
 using platform::AdvertisingIdBridge;
 using platform::AdvertisingService;

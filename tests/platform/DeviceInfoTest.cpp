@@ -1,8 +1,8 @@
-#include "Device/DeviceInfo.h"
+#include "platform/Device/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "Core/Settings.h"
+#include "engine/Core/Settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The back-end's contract path by path, over HTTPS against a server on loopback.
 #include <gtest/gtest.h>
 
-#include "Crypto.h"
-#include "support/TestServer.h"
+#include "server/Crypto.h"
+#include "tests/server/support/TestServer.h"
 
 namespace woodspin::server::testing {
 namespace {

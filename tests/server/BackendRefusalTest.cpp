@@ -2,9 +2,9 @@
 // envelope with the right status, a log line without secrets, and leaves the data as it was.
 #include <gtest/gtest.h>
 
-#include "AccessToken.h"
-#include "Crypto.h"
-#include "support/TestServer.h"
+#include "server/AccessToken.h"
+#include "server/Crypto.h"
+#include "tests/server/support/TestServer.h"
 
 namespace woodspin::server::testing {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <sstream>
 
-#include "AccountStore.h"
-#include "Crypto.h"
-#include "OperatorCommands.h"
-#include "RequestBodies.h"
-#include "RewardCallback.h"
-#include "ServerSettings.h"
-#include "support/TestServer.h"
+#include "server/AccountStore.h"
+#include "server/Crypto.h"
+#include "server/OperatorCommands.h"
+#include "server/RequestBodies.h"
+#include "server/RewardCallback.h"
+#include "server/ServerSettings.h"
+#include "tests/server/support/TestServer.h"
 
 namespace woodspin::server::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "Audio/detail/MixerAudioBackend.h"
+#include "engine/Audio/detail/MixerAudioBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Audio/AudioClip.h"
-#include "Core/Log.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Core/Log.h"
 
 namespace engine::detail {
 namespace {

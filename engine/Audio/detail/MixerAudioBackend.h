@@ -2,7 +2,7 @@
 #include <map>
 #include <vector>
 
-#include "Audio/AudioBackend.h"
+#include "engine/Audio/AudioBackend.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "Core/Math.h"
+#include "engine/Core/Math.h"
 
 namespace engine {
 class Collider;

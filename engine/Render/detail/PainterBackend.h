@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Render/Painter.h"
-#include "Render/RenderSystem.h"
-#include "Render/detail/Raster.h"
-#include "Render/detail/SdlHandles.h"
+#include "engine/Render/Painter.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Render/detail/Raster.h"
+#include "engine/Render/detail/SdlHandles.h"
 
 namespace engine::detail {
 

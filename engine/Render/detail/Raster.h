@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Render/Image.h"
+#include "engine/Render/Image.h"
 
 namespace engine::detail {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Render/Image.h"
+#include "engine/Render/Image.h"
 
 namespace engine::detail {
 

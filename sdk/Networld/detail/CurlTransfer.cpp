@@ -1,13 +1,13 @@
-#include "Networld/detail/CurlTransfer.h"
+#include "sdk/Networld/detail/CurlTransfer.h"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <unordered_map>
 
-#include "App/Engine.h"
-#include "Core/Log.h"
-#include "Tasks/Scheduler.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace Zorbel::SDK::Ads::detail {
 

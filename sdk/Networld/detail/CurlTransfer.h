@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "Networld/WebRequest.h"
-#include "Tasks/Task.h"
+#include "sdk/Networld/WebRequest.h"
+#include "engine/Tasks/Task.h"
 
 namespace Zorbel::SDK::Ads::detail {
 

@@ -1,4 +1,4 @@
-#include "Audio/AudioSystem.h"
+#include "engine/Audio/AudioSystem.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Audio/AudioSource.h"
-#include "Audio/NullAudioBackend.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Audio/AudioSource.h"
+#include "engine/Audio/NullAudioBackend.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "Physics/PhysicsSystem.h"
+#include "engine/Physics/PhysicsSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Time.h"
-#include "Physics/Collider.h"
-#include "Physics/Collision.h"
-#include "Physics/Rigidbody.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Time.h"
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/Collision.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Render/Animator.h"
-#include "RenderFixture.h"
-#include "Scene/Templates.h"
+#include "engine/Render/Animator.h"
+#include "tests/engine/Render/RenderFixture.h"
+#include "engine/Scene/Templates.h"
 
 namespace engine::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "App/HeadlessDriver.h"
-#include "Render/Camera.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Render/Camera.h"
+#include "engine/Scene/World.h"
 
 namespace engine {
 namespace {

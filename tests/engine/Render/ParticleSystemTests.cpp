@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Render/ParticleSystem.h"
-#include "RenderFixture.h"
-#include "Scene/Templates.h"
+#include "engine/Render/ParticleSystem.h"
+#include "tests/engine/Render/RenderFixture.h"
+#include "engine/Scene/Templates.h"
 
 namespace engine::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Render/Painter.h"
-#include "RenderFixture.h"
+#include "engine/Render/Painter.h"
+#include "tests/engine/Render/RenderFixture.h"
 
 namespace engine::testing {
 namespace {

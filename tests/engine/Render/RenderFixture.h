@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Settings.h"
-#include "Render/Camera.h"
-#include "Render/RenderSystem.h"
-#include "Render/Sprite.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/World.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Settings.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Render/Sprite.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/World.h"
 
 namespace engine::testing {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "App/Input.h"
-#include "Core/Log.h"
-#include "Render/Painter.h"
-#include "RenderFixture.h"
+#include "engine/App/Input.h"
+#include "engine/Core/Log.h"
+#include "engine/Render/Painter.h"
+#include "tests/engine/Render/RenderFixture.h"
 
 namespace engine::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "Core/Log.h"
-#include "RenderFixture.h"
+#include "engine/Core/Log.h"
+#include "tests/engine/Render/RenderFixture.h"
 
 namespace engine::testing {
 namespace {

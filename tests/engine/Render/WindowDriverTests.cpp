@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "App/Input.h"
-#include "App/WindowDriver.h"
-#include "Render/Camera.h"
-#include "Render/RenderSystem.h"
-#include "Render/SpriteRenderer.h"
-#include "Scene/World.h"
+#include "engine/App/Input.h"
+#include "engine/App/WindowDriver.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Render/SpriteRenderer.h"
+#include "engine/Scene/World.h"
 
 // The X11, D-Bus and GL driver libraries keep allocations past SDL_Quit, and
 // unloaded drivers leave no names to suppress them by; this binary skips leak

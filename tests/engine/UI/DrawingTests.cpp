@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Render/Image.h"
-#include "Render/RenderSystem.h"
-#include "UI/CanvasGroup.h"
-#include "UI/Label.h"
-#include "UI/UiImage.h"
-#include "UiFixture.h"
+#include "engine/Render/Image.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/UiImage.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

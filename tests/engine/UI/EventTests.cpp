@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "UI/Button.h"
-#include "UI/CanvasGroup.h"
-#include "UI/UiImage.h"
-#include "UiFixture.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/UiImage.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

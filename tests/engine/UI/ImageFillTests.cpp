@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UI/ImageFill.h"
+#include "engine/UI/ImageFill.h"
 
 namespace engine::testing {
 namespace {

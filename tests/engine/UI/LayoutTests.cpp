@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "UI/GridLayout.h"
-#include "UI/HorizontalLayout.h"
-#include "UiFixture.h"
+#include "engine/UI/GridLayout.h"
+#include "engine/UI/HorizontalLayout.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

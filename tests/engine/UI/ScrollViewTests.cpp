@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "UI/Button.h"
-#include "UI/CanvasGroup.h"
-#include "UI/GridLayout.h"
-#include "UI/HorizontalLayout.h"
-#include "UI/ScrollView.h"
-#include "UI/UiImage.h"
-#include "UiFixture.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/GridLayout.h"
+#include "engine/UI/HorizontalLayout.h"
+#include "engine/UI/ScrollView.h"
+#include "engine/UI/UiImage.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

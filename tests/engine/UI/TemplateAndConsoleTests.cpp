@@ -2,20 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Tweens/TweenSystem.h"
-#include "Tweens/Tweens.h"
-#include "UI/Button.h"
-#include "UI/CanvasGroup.h"
-#include "UI/DebugConsole.h"
-#include "UI/Label.h"
-#include "UI/ScrollView.h"
-#include "UI/UiImage.h"
-#include "UiFixture.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Tweens/TweenSystem.h"
+#include "engine/Tweens/Tweens.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/DebugConsole.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/ScrollView.h"
+#include "engine/UI/UiImage.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

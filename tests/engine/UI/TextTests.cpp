@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "UI/Label.h"
-#include "UI/RichText.h"
-#include "UI/TextLayout.h"
-#include "UiFixture.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RichText.h"
+#include "engine/UI/TextLayout.h"
+#include "tests/engine/UI/UiFixture.h"
 
 namespace engine::testing {
 namespace {

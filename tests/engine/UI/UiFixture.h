@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "App/HeadlessDriver.h"
-#include "App/Input.h"
-#include "Scene/World.h"
-#include "UI/Canvas.h"
-#include "UI/RectTransform.h"
-#include "UI/UiSystem.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/App/Input.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiSystem.h"
 
 namespace engine::testing {
 

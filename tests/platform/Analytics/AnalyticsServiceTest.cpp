@@ -1,12 +1,12 @@
-#include "Analytics/AnalyticsService.h"
+#include "platform/Analytics/AnalyticsService.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Settings.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Settings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Ads/AdCooldownHelper.h"
+#include "sdk/Ads/AdCooldownHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "App/HeadlessDriver.h"
-#include "Core/Time.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Time.h"
 
 using Zorbel::SDK::Ads::AdCooldownHelper;
 using nlohmann::json;

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Ads/ZorbelAdsNull.h"
-#include "Ads/ZorbelReward.h"
-#include "App/HeadlessDriver.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
+#include "sdk/Ads/ZorbelReward.h"
+#include "engine/App/HeadlessDriver.h"
 
 using namespace Zorbel::SDK::Ads;
 

@@ -1,17 +1,17 @@
-#include "Analytics/ZorbelAnalytics.h"
+#include "sdk/Analytics/ZorbelAnalytics.h"
 
 #include <gtest/gtest.h>
 
-#include "Analytics/AnalyticsService.h"
-#include "Analytics/ZorbelFireBaseInit.h"
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Core/Time.h"
-#include "Modules/ZorbelSupport.h"
-#include "Scene/SceneManager.h"
-#include "Scene/World.h"
-#include "TempFolder.h"
+#include "platform/Analytics/AnalyticsService.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <memory>
 
-#include "Core/Log.h"
-#include "Modules/DataSave.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelLoginSupport.h"
-#include "Modules/ZorbelSupport.h"
-#include "Modules/ZorbelUser.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "support/BackendProcess.h"
-#include "support/SdkFixture.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "tests/sdk/support/BackendProcess.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

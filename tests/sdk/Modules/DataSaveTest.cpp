@@ -1,14 +1,14 @@
-#include "Modules/DataSave.h"
+#include "sdk/Modules/DataSave.h"
 
 #include <gtest/gtest.h>
 
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Modules/Base64.h"
-#include "Modules/DataSaveCipher.h"
-#include "Modules/ZorbelConfig.h"
-#include "Storage/Preferences.h"
-#include "TempFolder.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "sdk/Modules/Base64.h"
+#include "sdk/Modules/DataSaveCipher.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "engine/Storage/Preferences.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Modules/FakeServer.h"
+#include "sdk/Modules/FakeServer.h"
 
-#include "Device/DeviceInfo.h"
+#include "platform/Device/DeviceInfo.h"
 
-#include "Modules/DataSave.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelLoginSupport.h"
-#include "Modules/ZorbelSupport.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "support/SdkFixture.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

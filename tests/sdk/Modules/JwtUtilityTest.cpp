@@ -1,10 +1,10 @@
-#include "Modules/JwtUtility.h"
+#include "sdk/Modules/JwtUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "Core/Log.h"
+#include "engine/Core/Log.h"
 
 using Zorbel::SDK::Ads::JwtUtility;
 

@@ -1,8 +1,8 @@
-#include "Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelConfig.h"
 
 #include <gtest/gtest.h>
 
-#include "Core/Settings.h"
+#include "engine/Core/Settings.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
 
-#include "Ads/ZorbelAdsNull.h"
-#include "AdvertisingId/AdvertisingIdBridge.h"
-#include "Core/Log.h"
-#include "Modules/DataSave.h"
-#include "Modules/JwtUtility.h"
-#include "Modules/ZorbelSupport.h"
-#include "Networld/ZorbelHttpSupport.h"
-#include "support/SdkFixture.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
+#include "platform/AdvertisingId/AdvertisingIdBridge.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

@@ -1,14 +1,14 @@
-#include "Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
 
-#include "App/Engine.h"
-#include "Core/Log.h"
-#include "Modules/ZorbelCore.h"
-#include "Modules/ZorbelUser.h"
-#include "Scene/SceneManager.h"
-#include "Scene/Templates.h"
-#include "Scene/World.h"
-#include "UI/DebugConsole.h"
-#include "support/SdkFixture.h"
+#include "engine/App/Engine.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/DebugConsole.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

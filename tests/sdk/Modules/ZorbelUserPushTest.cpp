@@ -1,8 +1,8 @@
-#include "Core/Log.h"
-#include "Core/Time.h"
-#include "Modules/DataSave.h"
-#include "Modules/ZorbelUser.h"
-#include "support/SdkFixture.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

@@ -1,8 +1,8 @@
-#include "Modules/ZorbelUser.h"
+#include "sdk/Modules/ZorbelUser.h"
 
-#include "Core/Log.h"
-#include "Modules/DataSave.h"
-#include "support/SdkFixture.h"
+#include "engine/Core/Log.h"
+#include "sdk/Modules/DataSave.h"
+#include "tests/sdk/support/SdkFixture.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;

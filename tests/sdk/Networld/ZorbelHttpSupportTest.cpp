@@ -1,20 +1,20 @@
-#include "Networld/ZorbelHttpSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "Analytics/AnalyticsService.h"
-#include "Analytics/ZorbelFireBaseInit.h"
-#include "App/HeadlessDriver.h"
-#include "Core/Log.h"
-#include "Core/Settings.h"
-#include "Modules/ZorbelConfig.h"
-#include "Scene/World.h"
-#include "Tasks/Scheduler.h"
-#include "TempFolder.h"
-#include "support/LoopbackServer.h"
+#include "platform/Analytics/AnalyticsService.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
+#include "tests/support/TempFolder.h"
+#include "tests/sdk/support/LoopbackServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/BackendProcess.h"
+#include "tests/sdk/support/BackendProcess.h"
 
 #include <httplib.h>
 #include <signal.h>

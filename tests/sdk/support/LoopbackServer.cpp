@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "tests/sdk/support/LoopbackServer.h"
 
 #include <stdexcept>
 

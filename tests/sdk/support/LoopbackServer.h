@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestPki.h"
+#include "tests/support/TestPki.h"
 
 namespace testsupport {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "App/HeadlessDriver.h"
-#include "Tasks/Task.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Tasks/Task.h"
 
 namespace sdktest {
 

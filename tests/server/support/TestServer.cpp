@@ -1,10 +1,10 @@
-#include "TestServer.h"
+#include "tests/server/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "RewardCallback.h"
+#include "server/RewardCallback.h"
 
 namespace woodspin::server::testing {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "BackendService.h"
-#include "ServerLog.h"
-#include "TestPki.h"
+#include "server/BackendService.h"
+#include "server/ServerLog.h"
+#include "tests/support/TestPki.h"
 
 namespace woodspin::server::testing {
 
