@@ -1,3 +1,11 @@
+# Compiler cache when the machine has one: worktrees of this repository then
+# share object files, since paths under the source folder are hashed relative to it.
+find_program(WOODSPIN_CCACHE ccache)
+if(WOODSPIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${WOODSPIN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
 # Warnings and sanitizers for our own targets; third-party code is left alone.
 function(woodspin_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
