@@ -12,6 +12,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "engine/Storage/Preferences.h"
 #include "engine/Tweens/TweenSystem.h"
 #include "engine/UI/UiSystem.h"
 #include "game/frontend/AdManager.h"
@@ -55,6 +56,7 @@ void InstallGame(engine::Engine& engine) {
     engine.AddSystem<engine::PhysicsSystem>(engine::PhysicsDef::FromSettings(engine::Settings::Current()));
   }
   if (!engine.GetSystem<engine::UiSystem>()) engine.AddSystem<engine::UiSystem>();
+  engine::Preferences::InstallFlush(engine);
   engine::RegisterRenderComponents();
   engine::PhysicsSystem::RegisterComponents();
   RegisterGameComponents();

@@ -7,7 +7,7 @@ class Engine;
 namespace game {
 
 // Makes a running engine ready for the game: the tween, physics and UI
-// systems, the game's component types, its templates and tables from the
+// systems, the stored-preferences flush, the game's component types, its templates and tables from the
 // game data folder, the seeded random source, the persistent stand-ins of
 // the front end, and the play scene "GameScene". Drawing and sound are the
 // program's to add. Throws std::runtime_error on unusable designer data.

@@ -11,6 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "game/GameApp.h"
+#include "sdk/SdkApp.h"
 #include "engine/Render/RenderSystem.h"
 #include "engine/Scene/SceneManager.h"
 #include "game/gameplay/BotPlayer.h"
@@ -43,6 +44,7 @@ int RunHeadless(const Options& options) {
   auto& engine = driver.GetEngine();
   engine.AddSystem<engine::AudioSystem>(engine::AudioDef::FromSettings(engine::Settings::Current(),
                                                                        engine::AudioBackendKind::Null));
+  Zorbel::SDK::Ads::InstallSdk(engine);
   game::InstallGame(engine);
   engine::SceneManager::LoadSceneNow("GameScene");
   game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
@@ -69,6 +71,7 @@ int RunWindow(const Options& options) {
   engine::WindowDriver driver;
   driver.GetEngine().AddSystem<engine::AudioSystem>(
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
+  Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
   game::InstallGame(driver.GetEngine());
   engine::SceneManager::LoadSceneNow("GameScene");
   if (options.seconds >= 0.0) {

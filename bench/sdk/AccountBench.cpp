@@ -15,6 +15,7 @@
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
+#include "sdk/SdkApp.h"
 #include "engine/Storage/Preferences.h"
 #include "tests/sdk/support/BackendProcess.h"
 
@@ -37,6 +38,7 @@ struct Device {
     engine::Log::SetEchoToStderr(false);
     ZorbelLoginSupport::ResetForNewRun();
     driver = std::make_unique<engine::HeadlessDriver>();
+    InstallSdk(driver->GetEngine());
     ZorbelCore::InitializeOnLoad();
     ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string&) -> std::optional<std::string> {
       if (path == "/api/v1/user") ++pushes;

@@ -12,6 +12,7 @@
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
+#include "sdk/SdkApp.h"
 #include "engine/Scene/World.h"
 #include "engine/Storage/Preferences.h"
 #include "tests/support/TempFolder.h"
@@ -104,6 +105,7 @@ void BM_PipelineRoundTrip(benchmark::State& state) {
   engine::Log::SetEchoToStderr(false);
 
   engine::HeadlessDriver driver;
+  InstallSdk(driver.GetEngine());
   engine::World::Get().CreateEntity("ZorbelPlugin").AddComponent<ZorbelHttpSupport>();
   ZorbelFireBaseInit::InitializeOnLoad();
   driver.RunUntil([] { return ZorbelFireBaseInit::Instance()->IsFirebaseInitialized(); }, 5.0);

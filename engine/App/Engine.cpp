@@ -22,11 +22,15 @@ Engine::Engine() {
 
 Engine::~Engine() {
   World::Get().BroadcastQuit();
+  JoinPending();
+  walking_ = true;
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->Shutdown();
+  walking_ = false;
   Scheduler::Get().Shutdown();
   World::Get().DestroyAll();
   Scheduler::Get().Shutdown();
   systems_.clear();
+  pending_.clear();
   SceneManager::Reset();
   Time::Reset();
   current = nullptr;
@@ -35,7 +39,22 @@ Engine::~Engine() {
 Engine& Engine::Get() { return *current; }
 bool Engine::Exists() { return current != nullptr; }
 
+void Engine::JoinPending() {
+  for (auto& entry : pending_) systems_.push_back(std::move(entry));
+  pending_.clear();
+}
+
 void Engine::RunFrame(float unscaledSeconds) {
+  // Systems added from anywhere inside the frame wait in pending_ until its end,
+  // also when something in the frame throws.
+  struct Walk {
+    Engine& engine;
+    explicit Walk(Engine& e) : engine(e) { engine.walking_ = true; }
+    ~Walk() {
+      engine.walking_ = false;
+      engine.JoinPending();
+    }
+  } walk(*this);
   auto& world = World::Get();
   Time::Advance(unscaledSeconds);
   for (auto& e : systems_) e.system->BeginFrame();

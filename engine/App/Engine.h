@@ -36,17 +36,24 @@ class Engine {
   // Runs one frame that lasted `unscaledSeconds` of real time.
   void RunFrame(float unscaledSeconds);
 
+  // Adds a system; it takes part from the next hook on. One added while the
+  // frame runs its systems (from a hook, a component or a task) joins at the
+  // end of that frame, so the list is never grown while it is walked; it is
+  // found by GetSystem at once.
   template <class T, class... Args>
   T& AddSystem(Args&&... args) {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
-    systems_.push_back({std::type_index(typeid(T)), std::move(system)});
+    Entry entry{std::type_index(typeid(T)), std::move(system)};
+    (walking_ ? pending_ : systems_).push_back(std::move(entry));
     return ref;
   }
   template <class T>
   T* GetSystem() const {
-    for (auto& [type, system] : systems_) {
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    for (auto* list : {&systems_, &pending_}) {
+      for (auto& [type, system] : *list) {
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+      }
     }
     return nullptr;
   }
@@ -61,7 +68,11 @@ class Engine {
     std::type_index type;
     std::unique_ptr<FrameSystem> system;
   };
+  void JoinPending();
+
   std::vector<Entry> systems_;
+  std::vector<Entry> pending_;  // added while walking_, joined at the frame's end
+  bool walking_ = false;
   float fixedAccumulator_ = 0.f;
   bool quitRequested_ = false;
 };

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   }
   Log::SetMinimumStderrLevel(LogLevel::Warning);
   HeadlessDriver driver;
+  Preferences::InstallFlush(driver.GetEngine());
   SceneManager::Register("Demo", [] {
     auto& wheel = World::Get().CreateEntity("Wheel");
     wheel.AddComponent<Spinner>();

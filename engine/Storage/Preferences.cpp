@@ -74,18 +74,19 @@ void LoadAll(Store& store) {
   }
 }
 
-// Writes buffered changes at the end of each frame, while an engine runs.
-class PreferencesFlush : public FrameSystem {
- public:
-  void EndFrame() override { Preferences::Save(); }
-  void Shutdown() override { Preferences::Save(); }
-};
-
 Store& Ready() {
   auto& store = State();
   if (!store.db) Preferences::Open(Preferences::DefaultFile());
-  if (Engine::Exists() && !Engine::Get().GetSystem<PreferencesFlush>()) Engine::Get().AddSystem<PreferencesFlush>();
   return store;
+}
+
+// A running engine without the flush keeps changes in memory until Save():
+// say so once, since a kill would then lose them.
+void WarnIfNotFlushed() {
+  static bool warned = false;
+  if (warned || !Engine::Exists() || Engine::Get().GetSystem<PreferencesFlush>()) return;
+  warned = true;
+  Log::Warning("preferences: no PreferencesFlush is installed; changes are written only on Save()");
 }
 
 std::optional<Value> Lookup(const std::string& key) {
@@ -96,9 +97,16 @@ std::optional<Value> Lookup(const std::string& key) {
   return std::nullopt;
 }
 
-void Put(const std::string& key, std::optional<Value> value) { Ready().pending[key] = std::move(value); }
+void Put(const std::string& key, std::optional<Value> value) {
+  WarnIfNotFlushed();
+  Ready().pending[key] = std::move(value);
+}
 
 }  // namespace
+
+void Preferences::InstallFlush(Engine& engine) {
+  if (!engine.GetSystem<PreferencesFlush>()) engine.AddSystem<PreferencesFlush>();
+}
 
 std::filesystem::path Preferences::DefaultFile() {
   auto configured = Settings::Current().Get<std::string>("preferencesFile", "");

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/App/Engine.h"
+
 namespace engine {
 
 // Stored preferences: integers, floats and strings by key in a SQLite file
@@ -27,6 +29,18 @@ class Preferences {
   static void Open(const std::filesystem::path& file);
   static void Close();
   static std::filesystem::path DefaultFile();
+
+  // Adds the PreferencesFlush to the engine unless it has one. Programs and
+  // test fixtures call it; nothing adds it behind their back.
+  static void InstallFlush(Engine& engine);
+};
+
+// Commits buffered changes at the end of each frame and when the engine stops.
+// Without it, changes wait for Save() or Close().
+class PreferencesFlush final : public FrameSystem {
+ public:
+  void EndFrame() override { Preferences::Save(); }
+  void Shutdown() override { Preferences::Save(); }
 };
 
 }  // namespace engine

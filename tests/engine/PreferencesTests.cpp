@@ -52,6 +52,7 @@ TEST(PreferencesTest, ChangesAreWrittenAtTheEndOfEachFrame) {
   auto file = FreshFile("frames.sqlite3");
   {
     HeadlessDriver driver;
+    Preferences::InstallFlush(driver.GetEngine());
     Preferences::Open(file);
     Preferences::SetInt("stage", 5);
     driver.Step();

@@ -60,11 +60,6 @@ class CurlPump final : public engine::FrameSystem {
   }
 
   static CurlPump* Current() { return current; }
-  static CurlPump& Ensure() {
-    if (current) return *current;
-    InitCurlOnce();
-    return engine::Engine::Get().AddSystem<CurlPump>();
-  }
 
   void Add(CURL* easy, std::shared_ptr<TransferState> state) {
     active_.emplace(easy, std::move(state));
@@ -159,8 +154,21 @@ TransferOutcome Classify(CURL* easy, TransferState& state) {
 
 }  // namespace
 
-engine::Task<TransferOutcome> Perform(TransferDef def) {
+void InstallHttpPump(engine::Engine& engine) {
   InitCurlOnce();
+  if (!engine.GetSystem<CurlPump>()) engine.AddSystem<CurlPump>();
+}
+
+engine::Task<TransferOutcome> Perform(TransferDef def) {
+  auto* pump = CurlPump::Current();
+  if (!pump) {
+    // Nothing would ever drive the transfer: fail it now rather than hang.
+    engine::ReportProgrammerError("HTTP request to " + def.url + " sent with no HTTP pump installed (InstallSdk)");
+    TransferOutcome failed;
+    failed.result = TransferResult::ConnectionError;
+    failed.error = "no HTTP pump installed";
+    co_return failed;
+  }
   EasyPtr easy(curl_easy_init());
   if (!easy) throw std::runtime_error("libcurl could not create a transfer");
   auto state = std::make_shared<TransferState>();
@@ -204,7 +212,7 @@ engine::Task<TransferOutcome> Perform(TransferDef def) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, state.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, state->errorBuffer);
 
-  CurlPump::Ensure().Add(e, state);
+  pump->Add(e, state);
   Registration registration{e};
   // A named awaiter: g++ 12 destroys a capturing lambda temporary inside co_await twice.
   auto finished = engine::WaitUntil([state] { return state->done; });

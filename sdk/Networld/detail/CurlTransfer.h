@@ -5,6 +5,10 @@
 #include "sdk/Networld/WebRequest.h"
 #include "engine/Tasks/Task.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Zorbel::SDK::Ads::detail {
 
 struct TransferDef {
@@ -25,8 +29,13 @@ struct TransferOutcome {
   std::string error;  // set for ConnectionError and ProtocolError
 };
 
+// Adds the system that drives every transfer from the frame loop (before the
+// updates), unless the engine has it. InstallSdk calls it.
+void InstallHttpPump(engine::Engine& engine);
+
 // Runs one transfer on the frame loop's shared multi handle and resumes on the
 // main thread when it has ended. Cancelling the awaiting task aborts the transfer.
+// Without an installed pump it fails at once as a connection error.
 engine::Task<TransferOutcome> Perform(TransferDef def);
 
 // Transfers in flight right now (tests and benchmarks look at it).

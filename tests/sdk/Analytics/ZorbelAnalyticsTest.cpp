@@ -9,6 +9,7 @@
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
 #include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/SdkApp.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
 #include "tests/support/TempFolder.h"
@@ -52,6 +53,7 @@ class ZorbelAnalyticsTest : public ::testing::Test {
     AnalyticsService::Reset();
     engine::Log::Clear();
     driver = std::make_unique<engine::HeadlessDriver>();
+    InstallSdk(driver->GetEngine());
   }
   void TearDown() override {
     driver.reset();

@@ -11,6 +11,8 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Networld/detail/CurlTransfer.h"
+#include "sdk/SdkApp.h"
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
 #include "tests/support/TempFolder.h"
@@ -113,6 +115,7 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     loginCount = 0;
 
     driver = std::make_unique<engine::HeadlessDriver>();
+    InstallSdk(driver->GetEngine());
     http = &engine::World::Get().CreateEntity("ZorbelPlugin").AddComponent<ZorbelHttpSupport>();
     ZorbelFireBaseInit::InitializeOnLoad();
     ASSERT_TRUE(driver->RunUntil([] { return ZorbelFireBaseInit::Instance()->IsFirebaseInitialized(); }, 5.0));
@@ -396,6 +399,20 @@ TEST_F(ZorbelHttpSupportTest, WatcherRaisesCallbacksOnChange) {
   Configure("probeUrl", server->Origin() + "/ok");
   ASSERT_TRUE(driver->RunUntil([&] { return back == 1; }, 600.0));
   EXPECT_TRUE(http->isInternetConnected);
+}
+
+// Nothing adds the pump behind the program's back: a request sent without it
+// fails at once instead of waiting forever.
+TEST(HttpPumpTest, RequestWithoutAnInstalledPumpFailsAtOnce) {
+  engine::Log::SetEchoToStderr(false);
+  engine::HeadlessDriver driver;
+  detail::TransferDef def;
+  def.url = "https://127.0.0.1:1/";
+  auto task = detail::Perform(def);
+  ASSERT_TRUE(task.IsDone());
+  EXPECT_EQ(task.Result().result, TransferResult::ConnectionError);
+  EXPECT_TRUE(engine::Log::Contains("no HTTP pump installed"));
+  engine::Log::SetEchoToStderr(true);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
+#include "sdk/SdkApp.h"
 #include "engine/Storage/Preferences.h"
 
 namespace sdktest {
@@ -34,6 +35,7 @@ void SdkFixture::SetUp() {
   engine::Log::SetEchoToStderr(false);
   engine::Log::Clear();
   driver = std::make_unique<engine::HeadlessDriver>();
+  InstallSdk(driver->GetEngine());
   UseScriptedBackend();
   ZorbelCore::InitializeOnLoad();
 }
