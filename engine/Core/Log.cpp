@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <map>
 
 #include "engine/Core/Time.h"
 
@@ -13,8 +12,7 @@ struct LogState {
   std::deque<LogLine> lines;
   bool echo = true;
   LogLevel minimumStderr = LogLevel::Info;
-  std::map<int, Log::Listener> listeners;
-  int nextListener = 1;
+  Listeners<const LogLine&> listeners;
 };
 
 LogState& State() {
@@ -45,9 +43,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
   state.lines.push_back(line);
   while (state.lines.size() > RingCapacity) state.lines.pop_front();
-  // Copy so a listener may remove itself while being called.
-  auto listeners = state.listeners;
-  for (auto& [id, listener] : listeners) listener(line);
+  state.listeners.Invoke(line);
 }
 
 const std::deque<LogLine>& Log::Lines() { return State().lines; }
@@ -69,14 +65,9 @@ std::size_t Log::CountAt(LogLevel level) {
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
 void Log::SetMinimumStderrLevel(LogLevel level) { State().minimumStderr = level; }
 
-int Log::AddListener(Listener listener) {
-  auto& state = State();
-  int id = state.nextListener++;
-  state.listeners.emplace(id, std::move(listener));
-  return id;
-}
-
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+Subscription Log::Subscribe(Listener listener) { return State().listeners.Subscribe(std::move(listener)); }
+int Log::AddListener(Listener listener) { return State().listeners.Add(std::move(listener)); }
+void Log::RemoveListener(int id) { State().listeners.Remove(id); }
 
 void ReportProgrammerError(std::string_view text) {
   Log::Error(text);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Core/Listeners.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -33,8 +35,10 @@ class Log {
   static void SetMinimumStderrLevel(LogLevel level);
   static constexpr std::size_t RingCapacity = 2000;
 
-  // Extra listeners, e.g. the console; returns an id for RemoveListener.
+  // Extra listeners, e.g. the console. Subscribe's answer removes the
+  // listener when it goes; AddListener returns an id for RemoveListener.
   using Listener = std::function<void(const LogLine&)>;
+  [[nodiscard]] static Subscription Subscribe(Listener listener);
   static int AddListener(Listener listener);
   static void RemoveListener(int id);
 };

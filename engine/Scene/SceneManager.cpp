@@ -8,11 +8,10 @@ namespace {
 
 struct SceneState {
   std::map<std::string, SceneManager::Builder> builders;
-  std::map<int, SceneManager::Listener> listeners;
+  Listeners<const std::string&> loaded;
   std::vector<std::function<void()>> firstLoadHooks;
   std::string active;
   std::string pending;
-  int nextListener = 1;
   bool firstLoadDone = false;
 };
 
@@ -48,8 +47,7 @@ void SceneManager::LoadSceneNow(const std::string& name) {
     it->second();
   }
   Log::Info("Scene loaded: " + name);
-  auto listeners = state.listeners;
-  for (auto& [id, listener] : listeners) listener(name);
+  state.loaded.Invoke(name);
   if (!state.firstLoadDone) {
     state.firstLoadDone = true;
     auto hooks = std::move(state.firstLoadHooks);
@@ -60,14 +58,11 @@ void SceneManager::LoadSceneNow(const std::string& name) {
 
 const std::string& SceneManager::ActiveScene() { return State().active; }
 
-int SceneManager::AddSceneLoadedListener(Listener listener) {
-  auto& state = State();
-  int id = state.nextListener++;
-  state.listeners.emplace(id, std::move(listener));
-  return id;
+Subscription SceneManager::SubscribeSceneLoaded(Listener listener) {
+  return State().loaded.Subscribe(std::move(listener));
 }
-
-void SceneManager::RemoveSceneLoadedListener(int id) { State().listeners.erase(id); }
+int SceneManager::AddSceneLoadedListener(Listener listener) { return State().loaded.Add(std::move(listener)); }
+void SceneManager::RemoveSceneLoadedListener(int id) { State().loaded.Remove(id); }
 
 void SceneManager::AddAfterFirstSceneLoadHook(std::function<void()> hook) {
   auto& state = State();
@@ -88,7 +83,7 @@ void SceneManager::ProcessPendingLoad() {
 
 void SceneManager::Reset() {
   auto& state = State();
-  state.listeners.clear();
+  state.loaded.Clear();
   state.firstLoadHooks.clear();
   state.active.clear();
   state.pending.clear();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/Listeners.h"
+
 namespace engine {
 
 // Named scenes made by registered builder functions. Loading a scene replaces
@@ -19,6 +21,9 @@ class SceneManager {
   static void LoadScene(const std::string& name);
   static void LoadSceneNow(const std::string& name);
   static const std::string& ActiveScene();
+  // Called with the scene's name after each load. Subscribe's answer removes
+  // the listener when it goes; Add returns an id for Remove.
+  [[nodiscard]] static Subscription SubscribeSceneLoaded(Listener listener);
   static int AddSceneLoadedListener(Listener listener);
   static void RemoveSceneLoadedListener(int id);
   // Runs once, right after the first scene has loaded.

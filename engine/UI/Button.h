@@ -26,6 +26,10 @@ class Button : public Component, public PointerHandler {
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_ && over_; }
 
+  // A listener kept by its owner: it goes when the subscription does.
+  [[nodiscard]] Subscription SubscribeClick(std::function<void()> callback) {
+    return onClick_.Subscribe(std::move(callback));
+  }
   int AddClickListener(std::function<void()> callback) { return onClick_.Add(std::move(callback)); }
   void RemoveClickListener(int id) { onClick_.Remove(id); }
   void RemoveAllClickListeners() { onClick_.Clear(); }

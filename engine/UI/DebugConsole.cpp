@@ -59,13 +59,10 @@ void DebugConsole::Awake() {
 
 void DebugConsole::OnEnable() {
   dirty_ = true;
-  listener_ = Log::AddListener([this](const LogLine&) { dirty_ = true; });
+  logLines_ = Log::Subscribe([this](const LogLine&) { dirty_ = true; });
 }
 
-void DebugConsole::OnDisable() {
-  Log::RemoveListener(listener_);
-  listener_ = 0;
-}
+void DebugConsole::OnDisable() { logLines_.Reset(); }
 
 void DebugConsole::Start() {
   if (IsDestroyed()) return;

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "engine/Core/Listeners.h"
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
@@ -45,7 +46,7 @@ class DebugConsole : public Component {
   Color background_{0.f, 0.f, 0.f, 0.7f};
   bool open_ = false;
   bool built_ = false;
-  int listener_ = 0;
+  Subscription logLines_;
   std::atomic<bool> dirty_{true};
   Ref<Entity> panel_;
   std::vector<Ref<Label>> labels_;

@@ -22,7 +22,7 @@ void GeneralFunction::Awake() {
     }
   };
   showCoins(CurrencyManager::Instance().Coin());
-  coinListener_ = CurrencyManager::Instance().OnCoinChanged.Add(showCoins);
+  coinListener_ = CurrencyManager::Instance().OnCoinChanged.Subscribe(showCoins);
 }
 
 void GeneralFunction::ShowPopup(const std::string& id, std::any /*param*/) {

@@ -2,6 +2,7 @@
 #include <any>
 #include <string>
 
+#include "engine/Core/Listeners.h"
 #include "game/frontend/Singleton.h"
 
 namespace game {
@@ -25,7 +26,7 @@ class GeneralFunction : public Singleton<GeneralFunction> {
 
  private:
   engine::Ref<engine::Entity> currencyBar_;
-  int coinListener_ = 0;
+  engine::Subscription coinListener_;
 };
 
 }  // namespace game

@@ -28,24 +28,25 @@ void GameEndPanel::Awake() {
   countDownText = FindComponentInScene<engine::Label>(textName_);
 
   hasWatchedRewardAd = false;
+  clicks_.clear();
   // Each leave passes the flag as it is at the moment of the press.
   if (auto* button = RestartButton.Get()) {
-    button->AddClickListener([this] {
+    clicks_.push_back(button->SubscribeClick([this] {
       if (auto* manager = GamePlayManager::instance.Get()) manager->RestartGame(hasWatchedRewardAd).Forget();
-    });
+    }));
   }
   if (auto* button = BackToHomeButton.Get()) {
-    button->AddClickListener([this] {
+    clicks_.push_back(button->SubscribeClick([this] {
       if (auto* manager = GamePlayManager::instance.Get()) manager->BackToHome(hasWatchedRewardAd).Forget();
-    });
+    }));
   }
   if (auto* button = WatchAdButton.Get()) {
-    button->AddClickListener([this] { WatchAdOnGameEndPanel().Forget(); });
+    clicks_.push_back(button->SubscribeClick([this] { WatchAdOnGameEndPanel().Forget(); }));
   }
   if (auto* button = ShopButton.Get()) {
-    button->AddClickListener([] {
+    clicks_.push_back(button->SubscribeClick([] {
       if (auto* manager = GamePlayManager::instance.Get()) manager->OpenShop();
-    });
+    }));
   }
   adCountDown = std::make_unique<AdCountDown>(countDownHub.Get(), WatchAdButton.Get(), countDownText.Get(), "gameplayCD");
   adCountDown->UpdateAdCountDown().Forget();

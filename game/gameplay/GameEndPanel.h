@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Scene/Component.h"
 #include "engine/Tasks/Task.h"
@@ -28,11 +29,14 @@ class GameEndPanel : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override { clicks_.clear(); }
 
  private:
   engine::Task<> WatchAdOnGameEndPanel();
   std::string restartName_ = "RestartButton", homeName_ = "BackToHomeButton", watchName_ = "WatchAdButton";
   std::string shopName_, hubName_, textName_;
+  // The buttons are scene objects that may outlive the panel: its clicks go with it.
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace game

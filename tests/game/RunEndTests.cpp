@@ -120,6 +120,21 @@ TEST_F(RunEndTest, RestartAndHomeStartAFreshRun) {
   }
 }
 
+// The panel's buttons are scene objects of their own: a click after the panel
+// has gone must reach nothing of it.
+TEST_F(RunEndTest, ButtonsOutlivingTheirPanelNoLongerActForIt) {
+  EndRun(*this);
+  auto* panel = engine::World::Get().FindObjectOfType<GameEndPanel>(engine::FindMode::IncludeInactive);
+  ASSERT_NE(panel, nullptr);
+  engine::World::Get().Destroy(*panel);
+  driver_->Step();
+  const auto loads = SceneLoads();
+  TapElement("RestartButton");
+  driver_->Step(5);
+  EXPECT_EQ(SceneLoads(), loads);
+  EXPECT_TRUE(GameManager::isGameOver);
+}
+
 TEST_F(RunEndTest, AnInterstitialShownOnLeavingHoldsTheWaitMessageHalfASecond) {
   AdManager::standInInterstitialShown = true;
   EndRun(*this);
