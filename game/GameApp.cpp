@@ -1,11 +1,8 @@
 #include "game/GameApp.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/App/Engine.h"
-#include "engine/Core/JsonFile.h"
 #include "engine/Core/Settings.h"
 #include "engine/Physics/PhysicsSystem.h"
 #include "engine/Render/RenderComponents.h"
@@ -43,13 +40,6 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<KnifeCounter>("KnifeCounter");
 }
 
-void BuildGameScene() {
-  auto file = engine::GameDataFolder() / "game" / "scenes" / "GameScene.json";
-  auto scene = engine::ReadJsonFile(file);
-  if (!scene.contains("roots")) throw std::runtime_error(file.string() + " needs a list \"roots\"");
-  for (auto& root : scene["roots"]) engine::Templates::Instantiate(root.get<std::string>());
-}
-
 void InstallGame(engine::Engine& engine) {
   if (!engine.GetSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
   if (!engine.GetSystem<engine::PhysicsSystem>()) {
@@ -75,7 +65,7 @@ void InstallGame(engine::Engine& engine) {
   ToastHelper::Instance();
   AdManager::Instance();
   KnifeShopUI::EquipSelectedKnife();
-  engine::SceneManager::Register("GameScene", BuildGameScene);
+  engine::SceneManager::RegisterFolder(engine::GameDataFolder() / "game" / "scenes");
 }
 
 }  // namespace game

@@ -9,14 +9,12 @@ namespace game {
 // Makes a running engine ready for the game: the tween, physics and UI
 // systems, the stored-preferences flush, the game's component types, its templates and tables from the
 // game data folder, the seeded random source, the persistent stand-ins of
-// the front end, and the play scene "GameScene". Drawing and sound are the
-// program's to add. Throws std::runtime_error on unusable designer data.
+// the front end, and the scenes of game/scenes/ (SceneNames.h). Drawing and
+// sound are the program's to add. Throws std::runtime_error on unusable
+// designer data.
 void InstallGame(engine::Engine& engine);
 
 // The component types of the game's templates, by name.
 void RegisterGameComponents();
-
-// Builds the play scene from game/scenes/GameScene.json: its root templates in order.
-void BuildGameScene();
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "game/GameApp.h"
+#include "game/SceneNames.h"
 #include "sdk/SdkApp.h"
 #include "engine/Render/RenderSystem.h"
 #include "engine/Scene/SceneManager.h"
@@ -46,7 +47,7 @@ int RunHeadless(const Options& options) {
                                                                        engine::AudioBackendKind::Null));
   Zorbel::SDK::Ads::InstallSdk(engine);
   game::InstallGame(engine);
-  engine::SceneManager::LoadSceneNow("GameScene");
+  engine::SceneManager::LoadSceneNow(game::SceneNames::GameScene);
   game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
   const double seconds = options.seconds >= 0.0 ? options.seconds : 30.0;
   const int frames = static_cast<int>(seconds / driver.FrameSeconds());
@@ -73,7 +74,7 @@ int RunWindow(const Options& options) {
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
   game::InstallGame(driver.GetEngine());
-  engine::SceneManager::LoadSceneNow("GameScene");
+  engine::SceneManager::LoadSceneNow(game::SceneNames::GameScene);
   if (options.seconds >= 0.0) {
     const int frames = static_cast<int>(options.seconds * 60.0);
     for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);

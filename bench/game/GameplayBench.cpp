@@ -10,6 +10,7 @@
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 #include "game/GameApp.h"
+#include "game/SceneNames.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
@@ -42,7 +43,7 @@ struct Game {
 
 // A boss wheel that takes many knives, with apples at every other apple marker.
 bool PrepareCrowdedBoss(Game& game) {
-  engine::SceneManager::LoadSceneNow("GameScene");
+  engine::SceneManager::LoadSceneNow(SceneNames::GameScene);
   auto description = engine::Templates::Description("BossWheel06");
   description["name"] = "CrowdedBoss";
   for (auto& c : description["components"]) {
@@ -85,7 +86,7 @@ void BM_FiftyStagesByTheBot(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     Game game;
-    engine::SceneManager::LoadSceneNow("GameScene");
+    engine::SceneManager::LoadSceneNow(SceneNames::GameScene);
     game.driver->Step();
     BotPlayer bot(*game.driver);
     frames = 0;

@@ -1,7 +1,13 @@
 #include "engine/Scene/SceneManager.h"
 
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
+#include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -24,6 +30,28 @@ SceneState& State() {
 
 void SceneManager::Register(const std::string& name, Builder builder) { State().builders[name] = std::move(builder); }
 bool SceneManager::IsRegistered(const std::string& name) { return State().builders.count(name) > 0; }
+
+void SceneManager::RegisterFile(const std::string& name, const std::filesystem::path& file) {
+  auto scene = ReadJsonFile(file);
+  const auto roots = scene.find("roots");
+  bool valid = roots != scene.end() && roots->is_array();
+  if (valid) {
+    for (auto& root : *roots) valid = valid && root.is_string();
+  }
+  if (!valid) throw std::runtime_error(file.string() + " needs a list \"roots\" of template names");
+  Register(name, [templates = roots->get<std::vector<std::string>>()] {
+    for (auto& root : templates) Templates::Instantiate(root);
+  });
+}
+
+void SceneManager::RegisterFolder(const std::filesystem::path& folder) {
+  if (!std::filesystem::is_directory(folder)) throw std::runtime_error("scene folder not found: " + folder.string());
+  for (auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      RegisterFile(entry.path().stem().string(), entry.path());
+    }
+  }
+}
 
 void SceneManager::LoadScene(const std::string& name) {
   if (!IsRegistered(name)) {
@@ -54,6 +82,18 @@ void SceneManager::LoadSceneNow(const std::string& name) {
     state.firstLoadHooks.clear();
     for (auto& hook : hooks) hook();
   }
+}
+
+Task<> SceneManager::LoadSceneAsync(std::string name) {
+  if (!IsRegistered(name)) throw std::invalid_argument("LoadSceneAsync: no scene named " + name);
+  auto loaded = std::make_shared<bool>(false);
+  // Any load ends the wait: the one asked for, or one that replaced it.
+  auto subscription = SubscribeSceneLoaded([loaded](const std::string&) { *loaded = true; });
+  LoadScene(name);
+  // A named awaiter: g++ 12 destroys captures of a temporary inside co_await twice.
+  auto untilLoaded = WaitUntil([loaded] { return *loaded; });
+  co_await untilLoaded;
+  if (ActiveScene() != name) Log::Warning("LoadSceneAsync: " + name + " was replaced by " + ActiveScene());
 }
 
 const std::string& SceneManager::ActiveScene() { return State().active; }

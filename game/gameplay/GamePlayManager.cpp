@@ -20,6 +20,7 @@
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/ToastHelper.h"
 #include "game/frontend/UiGameConstants.h"
+#include "game/SceneNames.h"
 #include "game/gameplay/Circle.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameRandom.h"
@@ -40,9 +41,6 @@ struct GamePlayManager::Names {
 
 namespace {
 
-constexpr const char* PlayScene = "GameScene";
-constexpr const char* HomeScene = "HomeScene";
-
 void SetShown(const engine::Ref<engine::Entity>& entity, bool shown) {
   if (auto* e = entity.Get()) e->SetActive(shown);
 }
@@ -52,24 +50,6 @@ void SetText(const engine::Ref<engine::Label>& label, std::string text) {
 }
 
 GeneralFunction* Shell() { return GeneralFunction::intance.Get(); }
-
-// Switches scenes at the end of this frame and resumes once the new one is built.
-engine::Task<> LoadSceneAsync(std::string name) {
-  auto loaded = std::make_shared<bool>(false);
-  int listener = engine::SceneManager::AddSceneLoadedListener([loaded, name](const std::string& scene) {
-    if (scene == name) *loaded = true;
-  });
-  engine::SceneManager::LoadScene(name);
-  // A named awaiter: g++ 12 destroys captures of a temporary inside co_await twice.
-  auto untilLoaded = engine::WaitUntil([loaded] { return *loaded; });
-  try {
-    co_await untilLoaded;
-  } catch (...) {
-    engine::SceneManager::RemoveSceneLoadedListener(listener);
-    throw;
-  }
-  engine::SceneManager::RemoveSceneLoadedListener(listener);
-}
 
 // Leaving the panel: an interstitial first unless a reward was watched on it.
 // Touches nothing of the play scene, which is gone by the time it resumes.
@@ -331,14 +311,14 @@ void GamePlayManager::showGameOverPopup() {
 engine::Task<> GamePlayManager::RestartGame(bool hasWatchRewardAd) {
   co_await ShowInterstitialBeforeLeaving(hasWatchRewardAd);
   if (auto* shell = Shell()) shell->ActivateCurrencyUI(false);
-  co_await LoadSceneAsync(PlayScene);
+  co_await engine::SceneManager::LoadSceneAsync(SceneNames::GameScene);
 }
 
 engine::Task<> GamePlayManager::BackToHome(bool hasWatchRewardAd) {
   co_await ShowInterstitialBeforeLeaving(hasWatchRewardAd);
   // Until the home scene exists, home is a fresh run.
-  const bool hasHome = engine::SceneManager::IsRegistered(HomeScene);
-  co_await LoadSceneAsync(hasHome ? HomeScene : PlayScene);
+  const bool hasHome = engine::SceneManager::IsRegistered(SceneNames::HomeScene);
+  co_await engine::SceneManager::LoadSceneAsync(hasHome ? SceneNames::HomeScene : SceneNames::GameScene);
   if (auto* shell = Shell()) shell->ActivateCurrencyUI(hasHome);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Render/Image.h"
 #include "engine/Render/Sprite.h"
 #include "game/GameApp.h"
+#include "game/SceneNames.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
@@ -82,7 +83,7 @@ class GameTest : public ::testing::Test {
   // Builds the play scene; `configure` changes the manager before its first frame.
   template <class Configure>
   void StartPlayWith(Configure configure) {
-    engine::SceneManager::LoadSceneNow("GameScene");
+    engine::SceneManager::LoadSceneNow(SceneNames::GameScene);
     configure(Manager());
     driver_->Step();
   }

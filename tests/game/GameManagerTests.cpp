@@ -75,7 +75,7 @@ int RunChild(const std::filesystem::path& store, int frames, ChildEnd end) {
       InstallGame(driver.GetEngine());
       AddSpritesOfArtSizes();
       GameRandom::Seed(99);
-      engine::SceneManager::LoadSceneNow("GameScene");
+      engine::SceneManager::LoadSceneNow(SceneNames::GameScene);
       BotPlayer bot(driver, {.mode = BotMode::Safe});
       for (int i = 0; i < frames; ++i) bot.Step();
       // The run ends now: the record is set in this frame and written at its end.
