@@ -1,15 +1,27 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "server/Database.h"
 #include "server/RequestBodies.h"
 #include "server/ServerSettings.h"
 
 namespace woodspin::server {
+
+// A database failure: the request answers 500.
+struct DatabaseError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The database cannot be reached right now (down, restarting, connection lost): the request
+// answers 503 and changed nothing; the store reconnects by itself on a later request.
+struct DatabaseUnavailable : DatabaseError {
+  using DatabaseError::DatabaseError;
+};
 
 // One account row: a device of one game.
 struct Account {
@@ -51,40 +63,54 @@ enum class ConfirmOutcome { Confirmed, DuplicateTransaction, NoPendingView };
 enum class ReceiveOutcome { Received, NotFound, NotConfirmed, AlreadyReceived };
 enum class OfferWall { Tapjoy, Fyber };
 
-// Every operation on the accounts; each change is one transaction, so concurrent requests
-// see each other's changes whole and money never goes below zero.
+// Every operation on the accounts, the same in each database engine. Each change is one
+// transaction that is on disk when the call returns, so concurrent requests, in this process or
+// another one on the same database, see each other's changes whole, and money never goes below
+// zero. Every rule that must hold across processes is a database constraint or a single
+// statement, never a lock of this process.
 class AccountStore {
  public:
-  explicit AccountStore(Database& database) : database_(database) {}
+  virtual ~AccountStore() = default;
 
   // Creates the account of (application, device) on first log-in, or refreshes its advertising id.
-  Account LogIn(const LoginBody& body, std::int64_t now);
-  std::optional<Account> Find(const std::string& accountId);
+  virtual Account LogIn(const LoginBody& body, std::int64_t now) = 0;
+  virtual std::optional<Account> Find(const std::string& accountId) = 0;
   // Cooldown key to the Unix second it ends.
-  std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId);
+  virtual std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId) = 0;
 
-  bool SaveProgress(const std::string& accountId, const ProgressBody& body);
-  SpendOutcome Spend(const std::string& accountId, std::int64_t amount, std::int64_t* moneyAfter);
-  std::optional<std::pair<std::int64_t, std::int64_t>> CountGame(const std::string& accountId, bool won);
-  bool RecordClick(const std::string& accountId, OfferWall wall);
+  virtual bool SaveProgress(const std::string& accountId, const ProgressBody& body) = 0;
+  virtual SpendOutcome Spend(const std::string& accountId, std::int64_t amount, std::int64_t* moneyAfter) = 0;
+  virtual std::optional<std::pair<std::int64_t, std::int64_t>> CountGame(const std::string& accountId, bool won) = 0;
+  virtual bool RecordClick(const std::string& accountId, OfferWall wall) = 0;
 
   // Replaces the account's unconfirmed view, unless the cooldown it restarts is still running.
-  AnnounceOutcome AnnounceView(const Account& account, const TypeAdsBody& body, std::int64_t now, std::string* rewardId,
-                               std::int64_t* secondsLeft);
-  std::optional<RewardView> LatestView(const std::string& accountId);
+  virtual AnnounceOutcome AnnounceView(const Account& account, const TypeAdsBody& body, std::int64_t now,
+                                       std::string* rewardId, std::int64_t* secondsLeft) = 0;
+  virtual std::optional<RewardView> LatestView(const std::string& accountId) = 0;
   // Records the transaction, confirms the newest unconfirmed view of the user in that game,
-  // grants its money and starts its cooldown: all or nothing.
-  ConfirmOutcome ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
-                             RewardView* confirmed);
-  ReceiveOutcome MarkReceived(const std::string& accountId, const std::string& rewardId);
+  // grants its money and starts its cooldown: all or nothing. A transaction id is accepted once
+  // per game, whichever process it reaches.
+  virtual ConfirmOutcome ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
+                                     RewardView* confirmed) = 0;
+  virtual ReceiveOutcome MarkReceived(const std::string& accountId, const std::string& rewardId) = 0;
 
   // Operator commands.
-  std::vector<Account> List(const std::optional<std::string>& gamePackageId);
-  bool SetMoney(const std::string& accountId, std::int64_t money);
-  bool SetNoAds(const std::string& accountId, bool granted);
+  virtual std::vector<Account> List(const std::optional<std::string>& gamePackageId) = 0;
+  virtual bool SetMoney(const std::string& accountId, std::int64_t money) = 0;
+  virtual bool SetNoAds(const std::string& accountId, bool granted) = 0;
 
- private:
-  Database& database_;
+  // The schema version the database is at (the newest this program knows, once opened).
+  virtual int SchemaVersion() = 0;
 };
+
+// Opens the engine the settings choose and creates or migrates its schema. A database that
+// cannot be opened or reached throws DatabaseError naming the setting; there is no fallback.
+std::unique_ptr<AccountStore> OpenAccountStore(const DatabaseSettings& settings);
+
+// Account and reward ids look alike: 24 hex digits.
+std::string NewRecordId();
+
+// The money a grant may raise an account to: money is sent to clients as a 32-bit number.
+inline constexpr std::int64_t kMoneyCeiling = 2147483647;
 
 }  // namespace woodspin::server

@@ -39,6 +39,11 @@ class HttpFrontEnd::Handlers {
     Reply reply;
     try {
       reply = api_.Handle(request);
+    } catch (const DatabaseUnavailable& e) {
+      // Each change is one transaction, so an unreachable database has changed nothing.
+      ServerLog::Error(std::string("database unavailable: ") + req.method + " " + req.path + ": " + e.what());
+      reply = Failure(503, "DATABASE_UNAVAILABLE", "The database cannot be reached; try again shortly.");
+      reply.headers.emplace_back("Retry-After", "1");
     } catch (const std::exception& e) {
       ServerLog::Error(std::string("request failed: ") + req.method + " " + req.path + ": " + e.what());
       reply = Failure(500, "INTERNAL_ERROR", "The server could not complete the request.");

@@ -8,7 +8,6 @@
 #include "server/AccountStore.h"
 #include "server/BackendService.h"
 #include "server/Crypto.h"
-#include "server/Database.h"
 #include "server/OperatorCommands.h"
 #include "server/ServerLog.h"
 #include "server/ServerSettings.h"
@@ -61,7 +60,7 @@ int Serve(ServerSettings settings, bool development) {
   BackendService service(std::move(settings));
   int port = service.Bind();
   ServerLog::Info(std::string("serving ") + (service.Settings().plainHttp ? "plain HTTP" : "HTTPS") + " on " +
-                  service.Settings().host + ":" + std::to_string(port) + ", database " + service.Settings().database);
+                  service.Settings().host + ":" + std::to_string(port) + ", database " + service.Settings().database.Describe());
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -92,9 +91,8 @@ int main(int argc, char** argv) {
       return Serve(std::move(serverSettings), line.development);
     }
     if (line.words[0] == "accounts") {
-      Database database(serverSettings.database);
-      AccountStore store(database);
-      return RunAccountsCommand(store, {line.words.begin() + 1, line.words.end()}, std::cout, std::cerr);
+      auto store = OpenAccountStore(serverSettings.database);
+      return RunAccountsCommand(*store, {line.words.begin() + 1, line.words.end()}, std::cout, std::cerr);
     }
     std::cerr << kUsage;
     return 2;

@@ -1,6 +1,7 @@
 #include "server/ServerSettings.h"
 
 #include <limits>
+#include <regex>
 #include <set>
 
 namespace woodspin::server {
@@ -111,7 +112,43 @@ AppSettings ReadApplication(const std::string& name, const Section& app) {
   return out;
 }
 
+// "database" is the SQLite file's name, or an object that chooses the engine.
+DatabaseSettings ReadDatabase(const Section& root) {
+  DatabaseSettings out;
+  const json* node = root.Find("database");
+  if (node && node->is_string()) {
+    out.file = node->get<std::string>();
+    if (out.file.empty()) Section::Fail("database", "must name the database file");
+    return out;
+  }
+  Section database = root.Child("database");
+  std::string engine = database.Text("engine", "sqlite");
+  if (engine == "postgresql") {
+    out.engine = DatabaseEngine::Postgresql;
+    out.connection = database.Text("connection", "");
+    if (out.connection.empty()) {
+      Section::Fail("database.connection", "must give the PostgreSQL connection address when database.engine is postgresql");
+    }
+  } else if (engine != "sqlite") {
+    Section::Fail("database.engine", "must be sqlite or postgresql");
+  }
+  out.file = database.Text("file", out.file);
+  if (out.file.empty()) Section::Fail("database.file", "must name the database file");
+  out.connections = static_cast<int>(database.Integer("connections", out.connections, 1, 1000));
+  return out;
+}
+
 }  // namespace
+
+std::string DatabaseSettings::Describe() const {
+  if (engine == DatabaseEngine::Sqlite) return "SQLite " + file;
+  // The address's own words, without the password: key=value pairs or a URI's user:password@.
+  static const std::regex password(R"((password\s*=\s*)('[^']*'|\S+))", std::regex::icase);
+  static const std::regex uriPassword(R"((://[^:/@]*):[^@/]*@)");
+  std::string shown = std::regex_replace(connection, password, "$1***");
+  shown = std::regex_replace(shown, uriPassword, "$1:***@");
+  return "PostgreSQL " + shown;
+}
 
 std::string AppSettings::CooldownKey(std::string_view type) const { return std::string(type) + "_" + gamePackageId; }
 
@@ -139,8 +176,7 @@ ServerSettings ReadServerSettings(const json& values) {
   Section tls = root.Child("tls");
   out.certificate = tls.Text("certificate", "");
   out.privateKey = tls.Text("key", "");
-  out.database = root.Text("database", out.database);
-  if (out.database.empty()) Section::Fail("database", "must name the database file");
+  out.database = ReadDatabase(root);
   Section token = root.Child("token");
   out.tokenSecret = token.Text("secret", "");
   out.tokenLifetimeSeconds = token.Integer("lifetimeSeconds", out.tokenLifetimeSeconds, 60, 365LL * 86400);

@@ -31,13 +31,27 @@ struct AppSettings {
   std::int64_t CooldownFor(std::string_view cooldownKey) const;
 };
 
+enum class DatabaseEngine { Sqlite, Postgresql };
+
+// Where the accounts live. SQLite is the embedded default for one process; PostgreSQL serves
+// several back-end processes or machines at once.
+struct DatabaseSettings {
+  DatabaseEngine engine = DatabaseEngine::Sqlite;
+  std::string file = "woodspin-server.db";  // SQLite
+  std::string connection;                   // PostgreSQL connection address; may hold a password, never logged
+  int connections = 16;                     // PostgreSQL connections this process keeps at most
+
+  // What the log may say about the database: the file, or the address without its password.
+  std::string Describe() const;
+};
+
 struct ServerSettings {
   std::string host = "127.0.0.1";
   int port = 8443;
   bool plainHttp = false;
   std::string certificate;
   std::string privateKey;
-  std::string database = "woodspin-server.db";
+  DatabaseSettings database;
   std::string tokenSecret;  // empty until set or made for a development run
   std::int64_t tokenLifetimeSeconds = 86400;
   std::size_t maxBodyBytes = 65536;

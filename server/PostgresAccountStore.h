@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "server/AccountStore.h"
+#include "server/PostgresDatabase.h"
+
+namespace woodspin::server {
+
+// The shared engine: accounts in one PostgreSQL database that several back-end processes use at
+// once. Every rule that spans requests is a constraint or a single statement there (a spend's
+// check and change, one acceptance per transaction id, the view a callback confirms), so it
+// holds whichever process a request reaches.
+class PostgresAccountStore final : public AccountStore {
+ public:
+  // Connects and brings the schema to the newest version; throws DatabaseError when that fails.
+  PostgresAccountStore(const std::string& address, int connections);
+
+  Account LogIn(const LoginBody& body, std::int64_t now) override;
+  std::optional<Account> Find(const std::string& accountId) override;
+  std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId) override;
+  bool SaveProgress(const std::string& accountId, const ProgressBody& body) override;
+  SpendOutcome Spend(const std::string& accountId, std::int64_t amount, std::int64_t* moneyAfter) override;
+  std::optional<std::pair<std::int64_t, std::int64_t>> CountGame(const std::string& accountId, bool won) override;
+  bool RecordClick(const std::string& accountId, OfferWall wall) override;
+  AnnounceOutcome AnnounceView(const Account& account, const TypeAdsBody& body, std::int64_t now,
+                               std::string* rewardId, std::int64_t* secondsLeft) override;
+  std::optional<RewardView> LatestView(const std::string& accountId) override;
+  ConfirmOutcome ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
+                             RewardView* confirmed) override;
+  ReceiveOutcome MarkReceived(const std::string& accountId, const std::string& rewardId) override;
+  std::vector<Account> List(const std::optional<std::string>& gamePackageId) override;
+  bool SetMoney(const std::string& accountId, std::int64_t money) override;
+  bool SetNoAds(const std::string& accountId, bool granted) override;
+  int SchemaVersion() override;
+
+ private:
+  // One statement on a pooled connection.
+  PgResult Run(const std::string& sql, const std::vector<PgValue>& values);
+  PgPool pool_;
+};
+
+}  // namespace woodspin::server

@@ -1,0 +1,136 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "server/AccountStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace woodspin::server {
+
+class SqliteConnection;
+
+// One prepared statement, reset when it goes out of scope so the connection can reuse it.
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3_stmt* statement, sqlite3* db) : statement_(statement), db_(db) {}
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+  ~SqliteStatement();
+
+  SqliteStatement& Bind(int index, std::int64_t value);
+  SqliteStatement& Bind(int index, std::string_view text);
+  SqliteStatement& BindOptional(int index, const std::optional<std::string>& text);
+  // True while a row is available; throws DatabaseError on failure.
+  bool Step();
+  void Run() { while (Step()) {} }
+
+  std::int64_t Integer(int column) const;
+  std::string Text(int column) const;
+  std::optional<std::string> OptionalText(int column) const;
+  bool IsNull(int column) const;
+  bool Flag(int column) const { return Integer(column) != 0; }
+
+ private:
+  sqlite3_stmt* statement_;
+  sqlite3* db_;
+};
+
+// One SQLite connection with its cache of prepared statements; used by one thread at a time.
+class SqliteConnection {
+ public:
+  explicit SqliteConnection(const std::string& path);
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+  ~SqliteConnection();
+
+  // `sql` is prepared once per connection and kept.
+  SqliteStatement Prepare(const std::string& sql);
+  void Execute(const std::string& sql);
+  int Changes() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+// Changes go through one writer thread with a connection of its own. It takes every change that
+// waits, runs each inside a savepoint of one transaction and commits them together: one sync of
+// the write-ahead log per batch instead of one per change, and no writer ever waits on the file's
+// lock behind another of this process. A change returns once its batch is on disk. Reads use a
+// pool of other connections and, in WAL mode, never wait for the writer.
+class SqliteDatabase {
+ public:
+  // Opens (or creates) the file and brings its schema to the newest version.
+  explicit SqliteDatabase(std::string path);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  class Lease {
+   public:
+    Lease(SqliteDatabase& owner, std::unique_ptr<SqliteConnection> connection)
+        : owner_(owner), connection_(std::move(connection)) {}
+    Lease(Lease&&) = default;
+    ~Lease();
+    SqliteConnection& operator*() { return *connection_; }
+    SqliteConnection* operator->() { return connection_.get(); }
+
+   private:
+    SqliteDatabase& owner_;
+    std::unique_ptr<SqliteConnection> connection_;
+  };
+
+  // A reading connection for the calling thread until the lease ends.
+  Lease Read();
+
+  // Runs `change(connection)` on the writer inside its batch's transaction and answers its result
+  // once committed. An exception from `change` undoes that change alone and is rethrown here; a
+  // failed commit throws for every change of the batch.
+  template <class Change>
+  auto Write(Change change) -> std::invoke_result_t<Change, SqliteConnection&> {
+    using Result = std::invoke_result_t<Change, SqliteConnection&>;
+    std::optional<Result> result;
+    Job job{[&](SqliteConnection& connection) { result.emplace(change(connection)); }};
+    auto done = job.done.get_future();
+    Submit(std::move(job));
+    done.get();
+    return std::move(*result);
+  }
+
+  int SchemaVersion();
+
+ private:
+  struct Job {
+    std::function<void(SqliteConnection&)> run;
+    std::promise<void> done{};
+  };
+  void Submit(Job job);
+  void WriterLoop();
+  void Commit(std::vector<Job>& batch);
+
+  std::string path_;
+  std::mutex idleMutex_;
+  std::vector<std::unique_ptr<SqliteConnection>> idle_;
+
+  std::unique_ptr<SqliteConnection> writer_;
+  std::mutex queueMutex_;
+  std::condition_variable queueReady_;
+  std::vector<Job> queue_;
+  bool stopping_ = false;
+  std::thread writerThread_;
+};
+
+}  // namespace woodspin::server
