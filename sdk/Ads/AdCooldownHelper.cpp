@@ -15,11 +15,13 @@ AdCooldownHelper::~AdCooldownHelper() {
   if (cancellationTokenSource) cancellationTokenSource->Cancel();
 }
 
-void AdCooldownHelper::AssignData(const nlohmann::json& adCountDownInfo) {
+void AdCooldownHelper::AssignData(const nlohmann::ordered_json& adCountDownInfo) {
   if (!adCountDownInfo.is_object()) throw std::runtime_error("cooldown data must be an object: " + adCountDownInfo.dump());
-  for (auto& [key, value] : adCountDownInfo.items()) state_->coolDownData[key] = detail::ToInt32(value);
+  for (auto& [key, value] : adCountDownInfo.items()) state_->coolDownData[key] = detail::ToInt32(nlohmann::json(value));
   if (!IsCounting()) StartCooldownUpdate();
 }
+
+void AdCooldownHelper::AssignData(const nlohmann::json& adCountDownInfo) { AssignData(nlohmann::ordered_json(adCountDownInfo)); }
 
 std::int32_t AdCooldownHelper::GetCooldown(const std::string& key) const {
   auto it = state_->coolDownData.find(key);

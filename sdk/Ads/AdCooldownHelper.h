@@ -19,8 +19,11 @@ class AdCooldownHelper {
   AdCooldownHelper(const AdCooldownHelper&) = delete;
   AdCooldownHelper& operator=(const AdCooldownHelper&) = delete;
 
-  // Merges {key: seconds, ...}; starts the countdown when none is running.
-  // A value that is no 32-bit whole number throws; keys merged before it stay.
+  // Merges {key: seconds, ...} in the object's own key order; starts the
+  // countdown when none is running. A value that is no 32-bit whole number
+  // throws; keys merged before it stay.
+  void AssignData(const nlohmann::ordered_json& adCountDownInfo);
+  // The same for an object whose keys are already sorted.
   void AssignData(const nlohmann::json& adCountDownInfo);
   // Seconds stored for the key, or -1 when the table has no such key.
   std::int32_t GetCooldown(const std::string& key) const;

@@ -5,6 +5,8 @@
 
 #include "sdk/Ads/ZorbelResutlAds.h"
 #include "sdk/Modules/JsonRead.h"
+#include "sdk/Modules/ZorbelConstants.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads {
 
@@ -26,6 +28,30 @@ ZorbelReward ZorbelReward::FromJson(const nlohmann::json& object) {
 std::string ZorbelReward::ToString() const {
   return "AdReward { id = " + id + ", " + "amount = " + std::to_string(amount) + ", " + "isReceived = " + Flag(isReceived) +
          ", " + "user = " + user + " }";
+}
+
+engine::Task<std::optional<ZorbelResultRequest>> ZorbelReward::ReceivedAsync() {
+  const std::string body = nlohmann::json{{"rewardId", id}}.dump();
+  auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::Received), "POST", body, 20);
+  if (reply.result == TransferResult::ConnectionError || reply.result == TransferResult::ProtocolError) {
+    co_return ZorbelResultRequest::CreateResultFail(reply.error);
+  }
+  if (reply.result != TransferResult::Success) co_return std::nullopt;
+  auto object = nlohmann::json::parse(reply.text.value_or(""));
+  if (!object.is_object()) throw std::runtime_error("the reward-received reply is not a JSON object");
+  auto record = ZorbelResultRequest::Parse(object);
+  if (record.isSuccess) {
+    if (auto data = object.find("data"); data != object.end() && data->is_object()) {
+      // A reply with both totals fills the coins only.
+      if (data->contains("coin")) {
+        record.coin = detail::ToInt32((*data)["coin"]);
+      } else if (data->contains("exp")) {
+        record.exp = detail::ToInt32((*data)["exp"]);
+      }
+    }
+    isReceived = true;
+  }
+  co_return record;
 }
 
 std::string ZorbelResutlAds::ToString() const {

@@ -42,8 +42,11 @@ void ZorbelCore::InitializeOnLoad() {
   auto& plugin = engine::Templates::Instantiate("ZorbelPlugin");
   engine::World::Get().DontDestroyOnLoad(plugin);
 
+  if (ZorbelConfig::Instance().isDebugMode) CreateDebugConsole();
+}
+
+void ZorbelCore::CreateDebugConsole() {
   const auto& config = ZorbelConfig::Instance();
-  if (!config.isDebugMode) return;
   // The console is the engine's UI; it ships as a template under this name.
   engine::RegisterUiComponents();
   EnsureTemplate(config.debugConsoleTemplate, engine::GameDataFolder() / "engine" / "ui");

@@ -13,6 +13,8 @@ class ZorbelCore : public engine::Component {
   // Creates the plug-in object from the "ZorbelPlugin" template and, in debug
   // mode, the debug console; run once after the first scene has loaded.
   static void InitializeOnLoad();
+  // Creates one in-game debug console from its template.
+  static void CreateDebugConsole();
   // Registers InitializeOnLoad with the scene manager; call before the first scene loads.
   static void RegisterLoadHook();
   // Makes the SDK's plug-in components known to the template loader.

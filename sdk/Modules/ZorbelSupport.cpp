@@ -4,6 +4,7 @@
 
 #include "sdk/Ads/ZorbelAdsNull.h"
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 #include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/JwtUtility.h"
@@ -46,6 +47,7 @@ void ZorbelSupport::RegisterLoadHooks() {
   Initialise();
   ZorbelFireBaseInit::RegisterLoadHook();
   ZorbelCore::RegisterLoadHook();
+  GoogleAdsMob::ZorbelAdModAd::RegisterLoadHook();
 }
 
 IZorbelAds& ZorbelSupport::Ads() {
