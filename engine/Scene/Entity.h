@@ -12,6 +12,9 @@ namespace engine {
 
 class World;
 
+// Whether a search sees inactive entities.
+enum class FindMode { ActiveOnly, IncludeInactive };
+
 // A named node of the scene tree with a transform and components. The World
 // owns entities; an entity owns its components.
 class Entity {
@@ -71,18 +74,18 @@ class Entity {
   }
   // This entity first, then its descendants depth-first.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  T* GetComponentInChildren(FindMode mode = FindMode::ActiveOnly) const {
+    if (mode == FindMode::ActiveOnly && !ActiveInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (auto* child : children_) {
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = child->GetComponentInChildren<T>(mode)) return t;
     }
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  std::vector<T*> GetComponentsInChildren(FindMode mode = FindMode::ActiveOnly) const {
     std::vector<T*> found;
-    CollectInChildren(found, includeInactive);
+    CollectInChildren(found, mode);
     return found;
   }
   template <class T>
@@ -100,11 +103,11 @@ class Entity {
  private:
   friend class World;
   template <class T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
+  void CollectInChildren(std::vector<T*>& out, FindMode mode) const {
+    if (mode == FindMode::ActiveOnly && !ActiveInHierarchy()) return;
     auto mine = GetComponents<T>();
     out.insert(out.end(), mine.begin(), mine.end());
-    for (auto* child : children_) child->CollectInChildren(out, includeInactive);
+    for (auto* child : children_) child->CollectInChildren(out, mode);
   }
   void Attach(std::unique_ptr<Component> component);
   void PropagateActivation(bool nowActive);

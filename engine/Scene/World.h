@@ -8,8 +8,6 @@
 
 namespace engine {
 
-enum class FindMode { ActiveOnly, IncludeInactive };
-
 // Owns every loaded entity and drives the components' lifecycle.
 class World {
  public:

@@ -18,7 +18,7 @@ void GeneralFunction::Awake() {
   currencyBar_ = bar.MakeRef();
   auto showCoins = [bar = bar.MakeRef()](int coins) {
     if (auto* e = bar.Get()) {
-      if (auto* label = e->GetComponentInChildren<engine::Label>(true)) label->SetText(std::to_string(coins));
+      if (auto* label = e->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive)) label->SetText(std::to_string(coins));
     }
   };
   showCoins(CurrencyManager::Instance().Coin());

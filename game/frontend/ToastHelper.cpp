@@ -20,7 +20,7 @@ engine::Entity* ToastHelper::Part(const char* name) const {
 
 static void SetText(engine::Entity* part, const std::string& text) {
   if (!part) return;
-  for (auto* label : part->GetComponentsInChildren<engine::Label>(true)) label->SetText(text);
+  for (auto* label : part->GetComponentsInChildren<engine::Label>(engine::FindMode::IncludeInactive)) label->SetText(text);
 }
 
 void ToastHelper::ShowMessage(const std::string& text) {
@@ -56,7 +56,7 @@ bool ToastHelper::IsMessageStoppingGameShown() {
 std::string ToastHelper::CurrentToast() {
   auto* toast = Instance().Part("Toast");
   if (!toast || !toast->ActiveSelf()) return {};
-  auto* label = toast->GetComponentInChildren<engine::Label>(true);
+  auto* label = toast->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive);
   return label ? label->Text() : std::string();
 }
 

@@ -15,7 +15,7 @@ void Apple::LoadFields(const nlohmann::json& fields) {
 }
 
 void Apple::Awake() {
-  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(true));
+  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(engine::FindMode::IncludeInactive));
   if (auto* body = rb.Get()) body->SetBodyType(engine::BodyType::Kinematic);
   Sprite = engine::MakeRef(GetEntity().GetComponent<engine::SpriteRenderer>());
   if (auto* splat = GetEntity().FindChild(splatName_)) splatApple = splat->MakeRef();
@@ -33,7 +33,7 @@ void Apple::OnTriggerEnter(engine::Collider& other) {
   if (auto* sprite = Sprite.Get()) sprite->SetEnabled(false);
   if (auto* splat = splatApple.Get()) {
     splat->SetActive(true);
-    for (auto* system : splat->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    for (auto* system : splat->GetComponentsInChildren<engine::ParticleSystem>(engine::FindMode::IncludeInactive)) {
       system->SetSeed(GameRandom::NextSeed());
       system->Play();
     }

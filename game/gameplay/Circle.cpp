@@ -260,7 +260,7 @@ void Circle::playParticle(engine::Vec2 position, const std::string& particle) {
   if (particle.empty()) return;
   auto& effect = engine::Templates::Instantiate(particle);
   effect.GetTransform().SetPosition(position);
-  for (auto* system : effect.GetComponentsInChildren<engine::ParticleSystem>(true)) {
+  for (auto* system : effect.GetComponentsInChildren<engine::ParticleSystem>(engine::FindMode::IncludeInactive)) {
     system->SetSeed(GameRandom::NextSeed());
     system->Play();
   }

@@ -6,7 +6,7 @@
 namespace game {
 
 void EffectCleanup::LateUpdate() {
-  for (auto* system : GetEntity().GetComponentsInChildren<engine::ParticleSystem>(true)) {
+  for (auto* system : GetEntity().GetComponentsInChildren<engine::ParticleSystem>(engine::FindMode::IncludeInactive)) {
     if (system->IsAlive()) return;
   }
   engine::World::Get().Destroy(GetEntity());

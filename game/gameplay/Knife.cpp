@@ -16,7 +16,7 @@ namespace game {
 void Knife::LoadFields(const nlohmann::json& fields) { engine::FieldReader(fields, "Knife").Read("speed", speed); }
 
 void Knife::Awake() {
-  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(true));
+  rb = engine::MakeRef(GetEntity().GetComponentInChildren<engine::Rigidbody>(engine::FindMode::IncludeInactive));
   if (auto* body = rb.Get()) body->SetBodyType(engine::BodyType::Kinematic);
 }
 

@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 void Tint(engine::Entity& icon, engine::Color color) {
-  if (auto* image = icon.GetComponentInChildren<engine::UiImage>(true)) image->SetColor(color);
+  if (auto* image = icon.GetComponentInChildren<engine::UiImage>(engine::FindMode::IncludeInactive)) image->SetColor(color);
 }
 
 }  // namespace

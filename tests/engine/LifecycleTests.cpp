@@ -125,6 +125,19 @@ TEST_F(LifecycleTest, WorldPositionFollowsRotatedParent) {
   EXPECT_NEAR(knife.GetTransform().Rotation(), 90.f, 1e-5);
 }
 
+TEST_F(LifecycleTest, ChildSearchesSeeInactiveEntitiesOnlyWhenAsked) {
+  auto& root = world.CreateEntity("root");
+  root.AddComponent<Recorder>("root");
+  auto& hidden = world.CreateEntity("hidden", &root);
+  auto& deep = world.CreateEntity("deep", &hidden);
+  auto& inner = deep.AddComponent<Recorder>("deep");
+  hidden.SetActive(false);
+  EXPECT_EQ(root.GetComponentsInChildren<Recorder>().size(), 1u);
+  EXPECT_EQ(root.GetComponentsInChildren<Recorder>(FindMode::IncludeInactive).size(), 2u);
+  EXPECT_EQ(hidden.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(hidden.GetComponentInChildren<Recorder>(FindMode::IncludeInactive), &inner);
+}
+
 TEST_F(LifecycleTest, SceneLoadKeepsOnlyPersistentEntities) {
   SceneManager::Register("one", [] { World::Get().CreateEntity("sceneThing").AddComponent<Recorder>("s"); });
   SceneManager::Register("two", [] { World::Get().CreateEntity("other"); });
