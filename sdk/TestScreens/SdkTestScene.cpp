@@ -1,0 +1,114 @@
+#include "sdk/TestScreens/SdkTestScene.h"
+
+#include <stdexcept>
+
+#include "engine/Core/Settings.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/DebugConsole.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/UiComponents.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/TestScreens/AnalyticsTest.h"
+#include "sdk/TestScreens/TestAdsMode.h"
+#include "sdk/TestScreens/UnitTestAdsMob.h"
+
+namespace Zorbel::SDK::Ads::TestScreens {
+
+namespace {
+
+using GoogleAdsMob::TestAdsMode;
+using GoogleAdsMob::UnitTestAdsMob;
+
+struct Entry {
+  SceneOperation shown;
+  std::function<void(engine::Entity& screens)> press;
+};
+
+template <class Screen>
+Entry Op(const char* screen, const char* operation, void (Screen::*call)()) {
+  return {{screen, operation}, [call](engine::Entity& screens) {
+            if (auto* target = screens.GetComponentInChildren<Screen>()) (target->*call)();
+          }};
+}
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      Op("UnitTestAdsMob", "Test", &UnitTestAdsMob::Test),
+      Op("UnitTestAdsMob", "TestGameConfig", &UnitTestAdsMob::TestGameConfig),
+      Op("AnalyticsTest", "SendEvent", &AnalyticsTest::SendEvent),
+      Op("TestAdsMode", "Login", &TestAdsMode::Login),
+      Op("TestAdsMode", "ShowVideo", &TestAdsMode::ShowVideo),
+      Op("TestAdsMode", "ShowUser", &TestAdsMode::ShowUser),
+      Op("TestAdsMode", "ReceivedReward", &TestAdsMode::ReceivedReward),
+      Op("TestAdsMode", "GetData", &TestAdsMode::GetData),
+      Op("TestAdsMode", "SetData", &TestAdsMode::SetData),
+      Op("TestAdsMode", "GetAdsId", &TestAdsMode::GetAdsId),
+      Op("TestAdsMode", "ShowToken", &TestAdsMode::ShowToken),
+      Op("TestAdsMode", "ShowBanner", &TestAdsMode::ShowBanner),
+      Op("TestAdsMode", "HideBanner", &TestAdsMode::HideBanner),
+      Op("TestAdsMode", "ShowInterstitial", &TestAdsMode::ShowInterstitial),
+      Op("TestAdsMode", "ShowNativeAd", &TestAdsMode::ShowNativeAd),
+  };
+  return entries;
+}
+
+void EnsureTemplates() {
+  if (engine::Templates::Has("SdkTestCanvas")) return;
+  engine::Templates::LoadFolder(engine::GameDataFolder() / "sdk" / "testscreens");
+}
+
+void OpenDebugConsole() {
+  auto* console = engine::World::Get().FindObjectOfType<engine::DebugConsole>();
+  if (!console) {
+    const auto& name = ZorbelConfig::Instance().debugConsoleTemplate;
+    if (!engine::Templates::Has(name)) engine::Templates::LoadFolder(engine::GameDataFolder() / "engine" / "ui");
+    console = engine::Templates::Instantiate(name).GetComponent<engine::DebugConsole>();
+  }
+  if (console) console->SetOpen(true);
+}
+
+}  // namespace
+
+std::vector<SceneOperation> SdkTestSceneOperations() {
+  std::vector<SceneOperation> shown;
+  for (auto& entry : Entries()) shown.push_back(entry.shown);
+  return shown;
+}
+
+bool RegisterSdkTestScene() {
+  if (!ZorbelConfig::Instance().isDebugMode) return false;
+  engine::SceneManager::Register(SdkTestSceneName, BuildSdkTestScene);
+  return true;
+}
+
+void BuildSdkTestScene() {
+  engine::RegisterUiComponents();
+  EnsureTemplates();
+  auto& world = engine::World::Get();
+  auto& canvas = engine::Templates::Instantiate("SdkTestCanvas");
+
+  auto& screens = world.CreateEntity("TestScreens", &canvas);
+  world.CreateEntity("UnitTestAdsMob", &screens).AddComponent<UnitTestAdsMob>();
+  world.CreateEntity("AnalyticsTest", &screens).AddComponent<AnalyticsTest>();
+  world.CreateEntity("TestAdsMode", &screens).AddComponent<TestAdsMode>();
+
+  auto* grid = canvas.FindChild("Buttons");
+  if (!grid) throw std::runtime_error("template SdkTestCanvas needs a child \"Buttons\"");
+  auto screensRef = screens.MakeRef();
+  for (auto& entry : Entries()) {
+    auto& button = engine::Templates::Instantiate("SdkTestButton", grid);
+    button.SetName(entry.shown.operation);
+    if (auto* caption = button.FindChild("Caption")) caption->GetComponent<engine::Label>()->SetText(entry.shown.operation);
+    if (auto* screen = button.FindChild("Screen")) screen->GetComponent<engine::Label>()->SetText(entry.shown.screen);
+    button.GetComponent<engine::Button>()->AddClickListener([press = entry.press, screensRef] {
+      if (auto* target = screensRef.Get()) press(*target);
+    });
+  }
+  OpenDebugConsole();
+}
+
+}  // namespace Zorbel::SDK::Ads::TestScreens
