@@ -2,6 +2,7 @@
 // screenshots) with the fixed-delta driver.
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "game/gameplay/BotPlayer.h"
 #include "game/gameplay/GameManager.h"
+#include "sdk/TestScreens/SdkTestScene.h"
 
 namespace {
 
@@ -26,18 +28,29 @@ struct Options {
   bool randomBot = false;
   double seconds = -1.0;  // headless: 30 s unless given; window: until closed
   std::string screenshot;
+  std::string scene = game::SceneNames::GameScene;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: woodspin [--headless] [--bot | --random-bot] [--seconds S] [--screenshot FILE.png] "
-               "[--set key=value]\n");
+               "[--scene NAME] [--set key=value]\n");
 }
 
 void Report() {
   std::printf("stage %d, score %d, best %d (stage %d)%s\n", static_cast<int>(game::GameManager::Stage),
               static_cast<int>(game::GameManager::score), static_cast<int>(game::GameManager::HighScore),
               static_cast<int>(game::GameManager::HighStage), game::GameManager::isGameOver ? ", game over" : "");
+}
+
+// The developer scene of the SDK's test screens exists only in debug mode.
+void LoadFirstScene(const Options& options) {
+  const bool debug = Zorbel::SDK::Ads::TestScreens::RegisterSdkTestScene(game::SceneNames::GameScene);
+  if (!engine::SceneManager::IsRegistered(options.scene)) {
+    throw std::runtime_error("no scene named " + options.scene +
+                             (debug ? "" : " (the developer scene needs --set ZorbelConfig.isDebugMode=true)"));
+  }
+  engine::SceneManager::LoadSceneNow(options.scene);
 }
 
 int RunHeadless(const Options& options) {
@@ -47,7 +60,7 @@ int RunHeadless(const Options& options) {
                                                                        engine::AudioBackendKind::Null));
   Zorbel::SDK::Ads::InstallSdk(engine);
   game::InstallGame(engine);
-  engine::SceneManager::LoadSceneNow(game::SceneNames::GameScene);
+  LoadFirstScene(options);
   game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
   const double seconds = options.seconds >= 0.0 ? options.seconds : 30.0;
   const int frames = static_cast<int>(seconds / driver.FrameSeconds());
@@ -74,7 +87,7 @@ int RunWindow(const Options& options) {
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
   game::InstallGame(driver.GetEngine());
-  engine::SceneManager::LoadSceneNow(game::SceneNames::GameScene);
+  LoadFirstScene(options);
   if (options.seconds >= 0.0) {
     const int frames = static_cast<int>(options.seconds * 60.0);
     for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);
@@ -103,6 +116,8 @@ int main(int argc, char** argv) {
         options.randomBot = true;
       } else if (arg == "--seconds" && i + 1 < rest.size()) {
         options.seconds = std::stod(rest[++i]);
+      } else if (arg == "--scene" && i + 1 < rest.size()) {
+        options.scene = rest[++i];
       } else if (arg == "--screenshot" && i + 1 < rest.size()) {
         options.screenshot = rest[++i];
       } else {

@@ -11,7 +11,9 @@
 #include "engine/UI/DebugConsole.h"
 #include "engine/UI/Label.h"
 #include "engine/UI/UiComponents.h"
+#include "sdk/Analytics/ZorbelFireBaseInit.h"
 #include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelCore.h"
 #include "sdk/TestScreens/AnalyticsTest.h"
 #include "sdk/TestScreens/TestAdsMode.h"
 #include "sdk/TestScreens/UnitTestAdsMob.h"
@@ -56,9 +58,21 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
+std::string& GameScene() {
+  static std::string scene;
+  return scene;
+}
+
 void EnsureTemplates() {
   if (engine::Templates::Has("SdkTestCanvas")) return;
   engine::Templates::LoadFolder(engine::GameDataFolder() / "sdk" / "testscreens");
+}
+
+// The screens need the SDK's plug-in objects; a program that has not run the
+// SDK's start-up hooks gets them here.
+void EnsureSdkStarted() {
+  if (!ZorbelCore::Instance()) ZorbelCore::InitializeOnLoad();
+  if (!ZorbelFireBaseInit::Instance()) ZorbelFireBaseInit::InitializeOnLoad();
 }
 
 void OpenDebugConsole() {
@@ -79,10 +93,48 @@ std::vector<SceneOperation> SdkTestSceneOperations() {
   return shown;
 }
 
-bool RegisterSdkTestScene() {
+bool RegisterSdkTestScene(const std::string& gameScene) {
   if (!ZorbelConfig::Instance().isDebugMode) return false;
+  GameScene() = gameScene;
   engine::SceneManager::Register(SdkTestSceneName, BuildSdkTestScene);
+  engine::ComponentRegistry::Register<SdkTestSceneButton>("SdkTestSceneButton");
+  engine::SceneManager::AddAfterFirstSceneLoadHook([] {
+    if (engine::World::Get().FindObjectOfType<SdkTestSceneButton>()) return;
+    engine::RegisterUiComponents();
+    EnsureTemplates();
+    engine::Templates::Instantiate("SdkTestSceneButton");
+  });
   return true;
+}
+
+void SdkTestSceneButton::Awake() {
+  returnScene_ = GameScene();
+  engine::World::Get().DontDestroyOnLoad(GetEntity());
+  if (auto* toggle = GetEntity().FindChild("Toggle")) {
+    if (auto* button = toggle->GetComponent<engine::Button>()) {
+      button->AddClickListener([self = engine::MakeRef(this)] {
+        if (auto* me = self.Get()) me->Press();
+      });
+    }
+  }
+}
+
+void SdkTestSceneButton::Press() {
+  const auto& active = engine::SceneManager::ActiveScene();
+  if (active == SdkTestSceneName) {
+    if (!returnScene_.empty()) engine::SceneManager::LoadScene(returnScene_);
+    return;
+  }
+  if (!active.empty()) returnScene_ = active;
+  engine::SceneManager::LoadScene(SdkTestSceneName);
+}
+
+void SdkTestSceneButton::LateUpdate() {
+  auto* caption = GetEntity().FindChild("Caption");
+  auto* label = caption ? caption->GetComponent<engine::Label>() : nullptr;
+  if (!label) return;
+  const bool inScene = engine::SceneManager::ActiveScene() == SdkTestSceneName;
+  label->SetText(inScene ? "BACK" : "SDK TESTS");
 }
 
 void BuildSdkTestScene() {
@@ -108,6 +160,7 @@ void BuildSdkTestScene() {
       if (auto* target = screensRef.Get()) press(*target);
     });
   }
+  EnsureSdkStarted();
   OpenDebugConsole();
 }
 

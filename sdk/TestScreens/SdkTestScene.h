@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Scene/Component.h"
+
 namespace Zorbel::SDK::Ads::TestScreens {
 
 // The developer scene: every test screen, a button for each public operation
@@ -15,11 +17,29 @@ struct SceneOperation {
   std::string operation;  // the caption, the operation's name
 };
 
-// Registers the scene with the scene manager when the SDK is in debug mode;
-// answers whether it did. The program calls it before the first scene loads.
-bool RegisterSdkTestScene();
+// In debug mode: registers the scene with the scene manager and, once the
+// first scene has loaded, puts up the developer button that opens it (and
+// goes back from it); answers whether debug mode is on. Without debug mode
+// nothing changes, so players never see either. The program calls it before
+// the first scene loads; `gameScene` is where the button goes back to when
+// the developer scene was the first one.
+bool RegisterSdkTestScene(const std::string& gameScene);
 // Builds the scene into the current world (the scene manager's builder).
 void BuildSdkTestScene();
+// The persistent developer button: opens the developer scene, and from there
+// goes back to the scene it was opened from.
+class SdkTestSceneButton : public engine::Component {
+ public:
+  void Press();
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  std::string returnScene_;
+};
+
 // The buttons of the scene, in their order on screen.
 std::vector<SceneOperation> SdkTestSceneOperations();
 

@@ -31,6 +31,10 @@ void Read(const nlohmann::json& json, const char* key, double& out) {
   out = value->get<double>();
 }
 template <class T>
+void Read(const nlohmann::json& json, const char* key, std::optional<T>& out) {
+  if (auto* value = Member(json, key)) out = value->get<T>();
+}
+template <class T>
 void Read(const nlohmann::json& json, const char* key, T& out) {
   if (auto* value = Member(json, key)) out = value->get<T>();
 }

@@ -50,6 +50,9 @@ CheckInfo Info(UnitTestAdsMob::AccountCheck check) {
   throw std::logic_error("unknown account check");
 }
 
+// The indented JSON text of an object whose one member "data" is "abc".
+std::string AbcDataText() { return nlohmann::json{{"data", "abc"}}.dump(4); }
+
 engine::Task<std::optional<ZorbelResultRequest>> Act(UnitTestAdsMob::AccountCheck check, ZorbelUser& user) {
   using C = UnitTestAdsMob::AccountCheck;
   switch (check) {
@@ -60,7 +63,7 @@ engine::Task<std::optional<ZorbelResultRequest>> Act(UnitTestAdsMob::AccountChec
     case C::SetHighRecord: co_return co_await user.SetHighRecordAsync(UnitTestAdsMob::HighRecordValue);
     case C::SetWin: co_return co_await user.SetWinLoseAsync(true);
     case C::SetLose: co_return co_await user.SetWinLoseAsync(false);
-    case C::SetData: co_return co_await user.SaveDataAsync(nlohmann::json{{"data", "abc"}}.dump(4));
+    case C::SetData: co_return co_await user.SaveDataAsync(AbcDataText());
   }
   throw std::logic_error("unknown account check");
 }

@@ -16,8 +16,18 @@ class AnalyticsScreenTest : public sdktest::SdkFixture {
   void SetUp() override {
     SdkFixture::SetUp();
     engine::Settings::Current().Set("analytics.eventsFile", (folder / "events.jsonl").string());
-    AnalyticsService::Reset();
+    DrainEventsOfEarlierTests();
     screen = &engine::World::Get().CreateEntity("AnalyticsTest").AddComponent<AnalyticsTest>();
+  }
+  // Events queued before any analytics object existed wait in the process; send them off first.
+  void DrainEventsOfEarlierTests() {
+    ZorbelFireBaseInit::InitializeOnLoad();
+    ASSERT_TRUE(driver->RunUntil([] { return ZorbelFireBaseInit::Instance()->IsFirebaseInitialized(); }, 30.0));
+    driver->Step(5);
+    engine::World::Get().Destroy(ZorbelFireBaseInit::Instance()->GetEntity());
+    driver->Step();
+    ASSERT_EQ(ZorbelFireBaseInit::Instance(), nullptr);
+    AnalyticsService::Reset();
   }
   std::vector<std::string> LoginParameters() {
     std::vector<std::string> found;

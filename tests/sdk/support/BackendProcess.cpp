@@ -46,7 +46,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& o
 }
 }  // namespace
 
-BackendProcess::BackendProcess(std::filesystem::path folder, std::string applicationId)
+BackendProcess::BackendProcess(std::filesystem::path folder, std::string applicationId, nlohmann::json application)
     : folder_(std::move(folder)), applicationId_(std::move(applicationId)) {
   std::filesystem::create_directories(folder_);
   auto at = [&](const char* name) { return (folder_ / name).string(); };
@@ -73,6 +73,10 @@ BackendProcess::BackendProcess(std::filesystem::path folder, std::string applica
           {"gameConfig", {{"rate", 2}}},
           {"adMob", {{"bannerId", "test-banner"}, {"minimumAdCountdown", 30}}},
           {"cooldownSeconds", {{"gameplayCD", 60}}}}}}}};
+  if (application.is_object()) {
+    application["gamePackageId"] = applicationId_;
+    settings["applications"] = {{"game", application}};
+  }
   std::ofstream(folder_ / "settings.json") << settings.dump(2);
 }
 

@@ -11,7 +11,8 @@ namespace sdktest {
 // Stop and Start again keep the database (a back-end that went down and came back).
 class BackendProcess {
  public:
-  BackendProcess(std::filesystem::path folder, std::string applicationId);
+  // `application` replaces the small default game block (its "gamePackageId" becomes `applicationId`).
+  BackendProcess(std::filesystem::path folder, std::string applicationId, nlohmann::json application = nullptr);
   ~BackendProcess();
   BackendProcess(const BackendProcess&) = delete;
   BackendProcess& operator=(const BackendProcess&) = delete;

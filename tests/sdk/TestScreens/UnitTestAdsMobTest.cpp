@@ -1,0 +1,91 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
+#include "engine/Scene/World.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/TestScreens/UnitTestAdsMob.h"
+#include "tests/sdk/support/BackendProcess.h"
+#include "tests/sdk/support/SdkFixture.h"
+
+using namespace Zorbel::SDK::Ads;
+using namespace Zorbel::SDK::Ads::GoogleAdsMob;
+
+namespace {
+
+// Every pass text of one run of the sequence, in order.
+const std::vector<std::string> ExpectedPasses = [] {
+  std::vector<std::string> lines = {"TestLogin pass",
+                                    "TestLogin pass",
+                                    "TestLogin pass",
+                                    "TestShowVideo Normal pass",
+                                    "TestShowVideo Shop pass",
+                                    "TestShowInterstitial pass",
+                                    "LoadBanner pass",
+                                    "TestAddCoin pass"};
+  for (int round = 0; round < 2; ++round) {
+    for (const char* check : {"TestAddCoin", "TestAddExp", "TestAddMoney", "TestSetLevelMapCurrentAync", "TestSetHighRecord",
+                              "TestSetWin", "TestSetLose"}) {
+      lines.push_back(std::string(check) + " pass");
+    }
+  }
+  lines.insert(lines.end(), {"TestSetData pass", "TestSetData pass", "ParseGameConfigToObject pass"});
+  for (const char* member : {"number1", "number2", "number3", "number4", "number5", "str1", "str", "isBool1", "isBool2",
+                             "jsonArr", "numberArr", "strArr", "jsonItem"}) {
+    lines.push_back(std::string("GameConfig ") + member + " pass");
+  }
+  return lines;
+}();
+
+bool IsCheckLine(const std::string& text) {
+  for (const char* end : {" pass", " fail", " fali"}) {
+    if (text.size() > 5 && text.ends_with(end)) return true;
+  }
+  return false;
+}
+
+// The scripted sequence against the real back-end program on loopback,
+// serving the game block of the back-end's sample settings.
+class UnitTestAdsMobTest : public sdktest::SdkFixture {
+ protected:
+  void SetUp() override {
+    SdkFixture::SetUp();
+    if (std::string(WOODSPIN_SERVER_BINARY).empty()) GTEST_SKIP() << "the back-end program is not part of this build";
+    auto sample = engine::ReadJsonFile(WOODSPIN_SAMPLE_SETTINGS);
+    backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test",
+                                                        sample.at("applications").at("woodspin"));
+    backend->Start();
+    SetConfig("isFakeServer", false);
+    SetConfig("domain", backend->Origin());
+    SetConfig("caFile", backend->CaFile().string());
+  }
+  void TearDown() override {
+    backend.reset();
+    SdkFixture::TearDown();
+  }
+  std::unique_ptr<sdktest::BackendProcess> backend;
+};
+
+TEST_F(UnitTestAdsMobTest, EveryCheckOfTheSequencePasses) {
+  // FIXME: install the ad adapter with the ad network's stand-in once they exist; the banner
+  // check and the money spend (paid by the shop video) need them.
+  if (dynamic_cast<ZorbelAdsNull*>(&ZorbelSupport::Ads())) GTEST_SKIP() << "no ad adapter in this build";
+  auto& screen = engine::World::Get().CreateEntity("UnitTestAdsMob").AddComponent<UnitTestAdsMob>();
+  driver->Step();
+  screen.Test();
+  screen.Test();  // pressed twice: one sequence
+  ASSERT_TRUE(driver->RunUntil([&] { return !screen.IsTestRunning(); }, 900.0)) << "the sequence did not end";
+
+  std::vector<std::string> checks;
+  for (auto& line : engine::Log::Lines()) {
+    if (IsCheckLine(line.text)) checks.push_back(line.text);
+  }
+  EXPECT_EQ(checks, ExpectedPasses);
+  EXPECT_TRUE(engine::Log::Contains("Test is still running"));
+  EXPECT_TRUE(ZorbelSupport::onInternetConnected()) << "the last step sets the connectivity callbacks";
+}
+
+}  // namespace
