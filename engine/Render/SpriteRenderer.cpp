@@ -19,20 +19,7 @@ std::array<Vec2, 4> WorldCorners(const Sprite& sprite, const Transform& transfor
 
 }  // namespace
 
-void SpriteRenderer::SetSprite(std::string_view name) {
-  spriteName_ = std::string(name);
-  cached_ = nullptr;
-  cachedGeneration_ = 0;
-}
-
-const Sprite* SpriteRenderer::GetSprite() const {
-  if (spriteName_.empty()) return nullptr;
-  if (!cached_ || cachedGeneration_ != Sprites::Generation()) {
-    cached_ = &Sprites::Get(spriteName_);
-    cachedGeneration_ = Sprites::Generation();
-  }
-  return cached_;
-}
+void SpriteRenderer::SetSprite(std::string_view name) { sprite_.SetName(name); }
 
 Bounds SpriteRenderer::GetBounds() const {
   const Sprite* sprite = GetSprite();
@@ -57,9 +44,9 @@ void SpriteRenderer::Draw(Painter& painter, const CameraView& view) {
 void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
   Renderer::LoadFields(fields);
   FieldReader reader(fields, "SpriteRenderer");
-  std::string sprite = spriteName_;
+  std::string sprite = sprite_.Name();
   reader.Read("sprite", sprite);
-  if (sprite != spriteName_) SetSprite(sprite);
+  if (sprite != sprite_.Name()) SetSprite(sprite);
   reader.Read("color", color_);
   reader.ReadEnum("flip", flip_, {std::pair{"none", Flip::None}, std::pair{"x", Flip::X}, std::pair{"y", Flip::Y},
                                   std::pair{"xy", Flip::XY}});

@@ -1,20 +1,20 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Sprite.h"
+#include "engine/Render/SpriteHandle.h"
 
 namespace engine {
 
 // Draws one sprite at its entity's transform, tinted by a colour.
 class SpriteRenderer : public Renderer {
  public:
-  const std::string& SpriteName() const { return spriteName_; }
+  const std::string& SpriteName() const { return sprite_.Name(); }
   // An empty name draws nothing; a missing one draws the magenta placeholder.
   void SetSprite(std::string_view name);
   // The resolved sprite, or null when no sprite is set.
-  const Sprite* GetSprite() const;
+  const Sprite* GetSprite() const { return sprite_.Get(); }
 
   Color GetColor() const { return color_; }
   void SetColor(Color color) { color_ = color; }
@@ -30,11 +30,9 @@ class SpriteRenderer : public Renderer {
   void LoadFields(const nlohmann::json& fields) override;
 
  private:
-  std::string spriteName_;
+  SpriteHandle sprite_;
   Color color_ = Color::White();
   Flip flip_ = Flip::None;
-  mutable const Sprite* cached_ = nullptr;
-  mutable std::uint64_t cachedGeneration_ = 0;
 };
 
 }  // namespace engine

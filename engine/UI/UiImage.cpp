@@ -13,15 +13,6 @@ namespace engine {
 
 void UiImage::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.f, 1.f); }
 
-const Sprite* UiImage::ResolvedSprite() {
-  if (spriteName_.empty()) return nullptr;
-  if (!sprite_ || spriteGeneration_ != Sprites::Generation() || sprite_->name != spriteName_) {
-    sprite_ = &Sprites::Get(spriteName_);
-    spriteGeneration_ = Sprites::Generation();
-  }
-  return sprite_;
-}
-
 void UiImage::Draw(Painter& painter, const UiDrawState& state) {
   auto* rect = Rect();
   if (!rect) return;
@@ -39,13 +30,13 @@ void UiImage::Draw(Painter& painter, const UiDrawState& state) {
     Vec2 canvasPoint = t.TransformPoint({r.x + f.x * r.width, r.y + f.y * r.height});
     vertices.push_back({CanvasSpaceToScreen(canvasPoint), {f.x, 1.f - f.y}});
   }
-  painter.DrawTriangles(ResolvedSprite(), vertices, color);
+  painter.DrawTriangles(sprite_.Get(), vertices, color);
 }
 
 void UiImage::LoadFields(const nlohmann::json& fields) {
   Graphic::LoadFields(fields);
   FieldReader reader(fields, "UiImage");
-  std::string sprite = spriteName_;
+  std::string sprite = sprite_.Name();
   reader.Read("sprite", sprite);
   SetSprite(sprite);
   reader.ReadEnum("fillMethod", fillMethod_,

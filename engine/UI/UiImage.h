@@ -1,24 +1,19 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
+#include "engine/Render/SpriteHandle.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/ImageFill.h"
 
 namespace engine {
-
-struct Sprite;
 
 // A sprite (or a plain rectangle of its colour when it has none) stretched
 // over its rectangle, optionally only partly filled: horizontally,
 // vertically or radially from its origin by the fill amount (0..1).
 class UiImage : public Graphic {
  public:
-  const std::string& SpriteName() const { return spriteName_; }
-  void SetSprite(std::string name) {
-    spriteName_ = std::move(name);
-    sprite_ = nullptr;
-  }
+  const std::string& SpriteName() const { return sprite_.Name(); }
+  void SetSprite(std::string name) { sprite_.SetName(name); }
 
   FillMethod GetFillMethod() const { return fillMethod_; }
   void SetFillMethod(FillMethod method) { fillMethod_ = method; }
@@ -33,10 +28,7 @@ class UiImage : public Graphic {
   void LoadFields(const nlohmann::json& fields) override;
 
  private:
-  const Sprite* ResolvedSprite();
-  std::string spriteName_;
-  const Sprite* sprite_ = nullptr;
-  std::uint64_t spriteGeneration_ = 0;
+  SpriteHandle sprite_;
   FillMethod fillMethod_ = FillMethod::None;
   ImageFillOrigin fillOrigin_ = ImageFillOrigin::Left;
   FillDirection fillDirection_ = FillDirection::Clockwise;

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/Core/Log.h"
+#include "engine/Render/SpriteHandle.h"
 #include "tests/engine/Render/RenderFixture.h"
 
 namespace engine::testing {
@@ -102,6 +103,26 @@ TEST_F(SpritesTest, SpriteAddedLaterReplacesThePlaceholder) {
   SolidSprite("late", Green);
   EXPECT_FALSE(r.GetSprite()->placeholder);
   EXPECT_TRUE(Near(Frame().At(W / 2, H / 2), Green));
+}
+
+// The sprite a handle resolved is freed when one of its name replaces it or
+// the sprites are cleared; the handle must never hand out the old one.
+TEST_F(SpritesTest, HandleFollowsReplacedAndClearedSprites) {
+  SpriteHandle none;
+  EXPECT_EQ(none.Get(), nullptr);
+  SpriteHandle handle("swapped");
+  Sprites::Add("swapped", Image(4, 4, Color8{0, 255, 0, 255}));
+  ASSERT_EQ(handle.Get()->rect.w, 4.f);
+  Sprites::Add("swapped", Image(8, 2, Color8{0, 0, 255, 255}));
+  EXPECT_EQ(handle.Get()->rect.w, 8.f);
+  EXPECT_EQ(handle.Get(), Sprites::Find("swapped"));
+  Log::SetEchoToStderr(false);
+  Sprites::Clear();
+  EXPECT_TRUE(handle.Get()->placeholder);
+  Log::SetEchoToStderr(true);
+  handle.SetName("other");
+  Sprites::Add("other", Image(3, 3, Color8{255, 255, 255, 255}));
+  EXPECT_EQ(handle.Get()->name, "other");
 }
 
 }  // namespace
