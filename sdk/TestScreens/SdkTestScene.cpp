@@ -12,6 +12,7 @@
 #include "engine/UI/Label.h"
 #include "engine/UI/UiComponents.h"
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
 #include "sdk/TestScreens/AnalyticsTest.h"
@@ -73,6 +74,7 @@ void EnsureTemplates() {
 void EnsureSdkStarted() {
   if (!ZorbelCore::Instance()) ZorbelCore::InitializeOnLoad();
   if (!ZorbelFireBaseInit::Instance()) ZorbelFireBaseInit::InitializeOnLoad();
+  if (!GoogleAdsMob::ZorbelAdModAd::Instance()) GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
 }
 
 void OpenDebugConsole() {

@@ -45,8 +45,10 @@ void TestAdsMode::ReceivedReward() {
     Log::Info("No reward to claim: no rewarded video on this screen has brought one");
     return;
   }
-  // FIXME: claiming needs the reward's claim request, which the ad stack does not offer yet.
-  Log::Info("Nhận thưởng thất bại!");
+  operations_.Start(*this, "ReceivedReward", [reward = *adResutl.reward]() mutable -> engine::Task<> {
+    auto result = co_await reward.ReceivedAsync();
+    Log::Info(result && result->isSuccess ? "Nhận thưởng thành công!" : "Nhận thưởng thất bại!");
+  });
 }
 
 void TestAdsMode::GetData() {

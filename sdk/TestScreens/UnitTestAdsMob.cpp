@@ -138,7 +138,14 @@ engine::Task<> UnitTestAdsMob::TestLogin() {
   }
 }
 
+// The network replaces a shown rewarded ad only at its next reload pass, up to
+// 5 s after the close: a show right after another would find nothing loaded
+// and fail the check for a reason that is not the SDK's. So wait for one first.
 engine::Task<> UnitTestAdsMob::TestShowVideo(RewardAdsPosition position) {
+  const double giveUp = engine::Scheduler::Now(Clock::Real) + AdLoadSeconds;
+  while (!ZorbelSupport::IsRewardedVideoAvailable() && engine::Scheduler::Now(Clock::Real) < giveUp) {
+    co_await engine::NextFrame();
+  }
   auto result = co_await ZorbelSupport::ShowVideoRewardAsync(position, "", "");
   if (result.isSuccess) {
     Log::Info(std::string("TestShowVideo ") + (position == RewardAdsPosition::Shop ? "Shop" : "Normal") + " pass");
@@ -156,7 +163,7 @@ engine::Task<> UnitTestAdsMob::TestShowInterstitial() {
 // flag when its banner has loaded, so the check waits for it, for a while.
 engine::Task<> UnitTestAdsMob::TestLoadBanner() {
   ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
-  const double giveUp = engine::Scheduler::Now(Clock::Real) + BannerLoadSeconds;
+  const double giveUp = engine::Scheduler::Now(Clock::Real) + AdLoadSeconds;
   while (!ZorbelSupport::IsLoadBanner() && engine::Scheduler::Now(Clock::Real) < giveUp) co_await engine::NextFrame();
   Log::Info(ZorbelSupport::IsLoadBanner() ? "LoadBanner pass" : "LoadBanner fail");
 }

@@ -24,8 +24,9 @@ class UnitTestAdsMob : public engine::Component {
   void TestGameConfig();
 
   bool IsTestRunning() const { return operations_.IsRunning("Test"); }
-  // How long TestLoadBanner waits for the banner before it counts as not loaded.
-  static constexpr double BannerLoadSeconds = 10.0;
+  // How long TestLoadBanner waits for the banner before it counts as not
+  // loaded, and TestShowVideo for a loaded rewarded ad before it shows anyway.
+  static constexpr double AdLoadSeconds = 10.0;
   // The value TestSetHighRecord stores and expects back.
   static constexpr int HighRecordValue = 100;
 

@@ -5,7 +5,9 @@
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/World.h"
-#include "sdk/Ads/ZorbelAdsNull.h"
+#include "engine/Core/Settings.h"
+#include "platform/AdNetwork/AdNetwork.h"
+#include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/TestScreens/UnitTestAdsMob.h"
 #include "tests/sdk/support/BackendProcess.h"
@@ -54,25 +56,30 @@ class UnitTestAdsMobTest : public sdktest::SdkFixture {
   void SetUp() override {
     SdkFixture::SetUp();
     if (std::string(WOODSPIN_SERVER_BINARY).empty()) GTEST_SKIP() << "the back-end program is not part of this build";
-    auto sample = engine::ReadJsonFile(WOODSPIN_SAMPLE_SETTINGS);
-    backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test",
-                                                        sample.at("applications").at("woodspin"));
+    auto application = engine::ReadJsonFile(WOODSPIN_SAMPLE_SETTINGS).at("applications").at("woodspin");
+    application["rewardCallbackSecret"] = RewardSecret;
+    backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test", application);
     backend->Start();
     SetConfig("isFakeServer", false);
     SetConfig("domain", backend->Origin());
     SetConfig("caFile", backend->CaFile().string());
+    // The ad network's stand-in confirms each earned reward to this back-end, as the real network's servers do.
+    auto& settings = engine::Settings::Current();
+    settings.Set("adNetwork.backendUrl", backend->Origin());
+    settings.Set("adNetwork.caFile", backend->CaFile().string());
+    settings.Set("adNetwork.secret", RewardSecret);
+    platform::AdNetwork::SetViewer(platform::ViewerAction::WatchToEnd);
+    ZorbelAdModAd::InitializeOnLoad();
   }
   void TearDown() override {
     backend.reset();
     SdkFixture::TearDown();
   }
+  static constexpr const char* RewardSecret = "sequence-test-reward-callback-secret";
   std::unique_ptr<sdktest::BackendProcess> backend;
 };
 
 TEST_F(UnitTestAdsMobTest, EveryCheckOfTheSequencePasses) {
-  // FIXME: install the ad adapter with the ad network's stand-in once they exist; the banner
-  // check and the money spend (paid by the shop video) need them.
-  if (dynamic_cast<ZorbelAdsNull*>(&ZorbelSupport::Ads())) GTEST_SKIP() << "no ad adapter in this build";
   auto& screen = engine::World::Get().CreateEntity("UnitTestAdsMob").AddComponent<UnitTestAdsMob>();
   driver->Step();
   screen.Test();
@@ -83,7 +90,9 @@ TEST_F(UnitTestAdsMobTest, EveryCheckOfTheSequencePasses) {
   for (auto& line : engine::Log::Lines()) {
     if (IsCheckLine(line.text)) checks.push_back(line.text);
   }
-  EXPECT_EQ(checks, ExpectedPasses);
+  std::string log;
+  for (auto& line : engine::Log::Lines()) log += line.text + "\n";
+  EXPECT_EQ(checks, ExpectedPasses) << log;
   EXPECT_TRUE(engine::Log::Contains("Test is still running"));
   EXPECT_TRUE(ZorbelSupport::onInternetConnected()) << "the last step sets the connectivity callbacks";
 }
