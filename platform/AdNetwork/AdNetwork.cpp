@@ -8,6 +8,7 @@
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
 #include "engine/Render/RenderSystem.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/World.h"
@@ -228,6 +229,8 @@ struct AdNetwork::Impl {
     showing->countdown = Countdown(ad->format_);
     showing->viewer = viewer;
     overlay = std::make_unique<detail::FullScreenOverlay>(ad->format_, ad->unitId_);
+    // As on a phone, the game behind a full-screen ad stops; the app restores its time scale.
+    if (Setting<bool>("pauseGameWhileShowing", true)) engine::Time::SetTimeScale(0.f);
     const auto value = PaidValue(ad->format_);
     Post([ad, value] {
       if (ad->destroyed_) return;

@@ -17,13 +17,7 @@ namespace {
 
 class ZorbelSupportTest : public sdktest::SdkFixture {
  protected:
-  void LogIn(json extra) {
-    json data = {{"accessToken", "a.b.c"}, {"id", "acc"}, {"adsCountdown", json::object()}};
-    data.update(extra);
-    ScriptText("/api/v1/user/login", sdktest::Envelope(data, true, "LOGIN_SUCCESS", ""));
-    Script("/api/v1/user", [](const json&) { return sdktest::Envelope(json::object()); });
-    (void)Await(ZorbelSupport::LoginAsync());
-  }
+  void LogIn(json extra) { LogInScripted(extra); }
 };
 
 TEST_F(ZorbelSupportTest, AccountQueriesAnswerWithoutAnAccount) {

@@ -84,6 +84,15 @@ void SdkFixture::UseUnreachableBackend() {
   SetConfig("domain", "https://127.0.0.1:1");
 }
 
+void SdkFixture::LogInScripted(const nlohmann::json& extra) {
+  const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "test-key");
+  nlohmann::json data = {{"accessToken", token}, {"id", "acc"}, {"adsCountdown", nlohmann::json::object()}};
+  data.update(extra);
+  ScriptText("/api/v1/user/login", Envelope(data, true, "LOGIN_SUCCESS", ""));
+  Script("/api/v1/user", [](const nlohmann::json&) { return Envelope(nlohmann::json::object()); });
+  (void)Await(Zorbel::SDK::Ads::ZorbelSupport::LoginAsync());
+}
+
 void SdkFixture::Script(const std::string& path, Reply reply) { script[path] = std::move(reply); }
 
 void SdkFixture::ScriptText(const std::string& path, std::string text) {

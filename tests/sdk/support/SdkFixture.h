@@ -40,6 +40,9 @@ class SdkFixture : public ::testing::Test {
   void UseUnreachableBackend();
   // Sets a ZorbelConfig field as the "--set ZorbelConfig.<field>" option would.
   void SetConfig(const std::string& field, nlohmann::json value);
+  // Logs in through the scripted back-end with an account object of a few
+  // members and `extra`; progress pushes are answered.
+  void LogInScripted(const nlohmann::json& extra = nlohmann::json::object());
 
   // Runs frames until the task ends (at most `maxSeconds` of frame time) and returns its result.
   template <class T>
