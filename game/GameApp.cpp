@@ -12,11 +12,8 @@
 #include "engine/Storage/Preferences.h"
 #include "engine/Tweens/TweenSystem.h"
 #include "engine/UI/UiSystem.h"
-#include "game/frontend/AdManager.h"
-#include "game/frontend/GeneralFunction.h"
-#include "game/frontend/SoundManager.h"
-#include "game/frontend/ToastHelper.h"
-#include "game/frontend/KnifeShopUI.h"
+#include "game/frontend/FrontendApp.h"
+#include "game/frontend/shops/KnifeShopUI.h"
 #include "game/gameplay/Apple.h"
 #include "game/gameplay/BreakBossLid.h"
 #include "game/gameplay/CameraShake.h"
@@ -58,13 +55,8 @@ void InstallGame(engine::Engine& engine) {
   }
   KnifeShopUI::LoadLists();
   GameRandom::SeedFromSettings();
-
-  // The persistent managers exist from the start, as the front end's do.
-  GeneralFunction::Instance();
-  SoundManager::Instance();
-  ToastHelper::Instance();
-  AdManager::Instance();
   KnifeShopUI::EquipSelectedKnife();
+  InstallFrontend(engine);
   engine::SceneManager::RegisterFolder(engine::GameDataFolder() / "game" / "scenes");
 }
 

@@ -7,11 +7,11 @@ class Engine;
 namespace game {
 
 // Makes a running engine ready for the game: the tween, physics and UI
-// systems, the stored-preferences flush, the game's component types, its templates and tables from the
-// game data folder, the seeded random source, the persistent stand-ins of
-// the front end, and the scenes of game/scenes/ (SceneNames.h). Drawing and
-// sound are the program's to add. Throws std::runtime_error on unusable
-// designer data.
+// systems, the stored-preferences flush, the game's component types, its
+// templates and tables from the game data folder, the seeded random source,
+// the front end (InstallFrontend), and the scenes of game/scenes/
+// (SceneNames.h; the first is "HomeScene"). Drawing, sound and the SDK are
+// the program's to add. Throws std::runtime_error on unusable designer data.
 void InstallGame(engine::Engine& engine);
 
 // The component types of the game's templates, by name.

@@ -13,6 +13,8 @@
 #include "engine/Core/Settings.h"
 #include "game/GameApp.h"
 #include "game/SceneNames.h"
+#include "game/frontend/GeneralFunction.h"
+#include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/SdkApp.h"
 #include "engine/Render/RenderSystem.h"
 #include "engine/Scene/SceneManager.h"
@@ -28,7 +30,7 @@ struct Options {
   bool randomBot = false;
   double seconds = -1.0;  // headless: 30 s unless given; window: until closed
   std::string screenshot;
-  std::string scene = game::SceneNames::GameScene;
+  std::string scene = game::SceneNames::HomeScene;
 };
 
 void Usage() {
@@ -37,20 +39,37 @@ void Usage() {
                "[--scene NAME] [--set key=value]\n");
 }
 
-void Report() {
-  std::printf("stage %d, score %d, best %d (stage %d)%s\n", static_cast<int>(game::GameManager::Stage),
-              static_cast<int>(game::GameManager::score), static_cast<int>(game::GameManager::HighScore),
-              static_cast<int>(game::GameManager::HighStage), game::GameManager::isGameOver ? ", game over" : "");
-}
-
 // The developer scene of the SDK's test screens exists only in debug mode.
 void LoadFirstScene(const Options& options) {
-  const bool debug = Zorbel::SDK::Ads::TestScreens::RegisterSdkTestScene(game::SceneNames::GameScene);
+  const bool debug = Zorbel::SDK::Ads::TestScreens::RegisterSdkTestScene(game::SceneNames::HomeScene);
   if (!engine::SceneManager::IsRegistered(options.scene)) {
     throw std::runtime_error("no scene named " + options.scene +
                              (debug ? "" : " (the developer scene needs --set ZorbelConfig.isDebugMode=true)"));
   }
   engine::SceneManager::LoadSceneNow(options.scene);
+}
+
+// Opens the first scene: "HomeScene", whose start-up object logs in, unless
+// --scene names another. A bot then waits for the loading screen to close and
+// presses play, as a player would.
+template <class Step>
+void StartGame(const Options& options, Step step) {
+  Zorbel::SDK::Ads::ZorbelSupport::RegisterLoadHooks();
+  LoadFirstScene(options);
+  if (!options.bot && !options.randomBot) return;
+  auto started = [] {
+    auto* shell = game::GeneralFunction::intance.Get();
+    return shell && shell->StartUpFinished();
+  };
+  for (int i = 0; i < 60 * 60 && !started(); ++i) step();
+  engine::SceneManager::LoadScene(game::SceneNames::GameScene);
+  step();
+}
+
+void Report() {
+  std::printf("stage %d, score %d, best %d (stage %d)%s\n", static_cast<int>(game::GameManager::Stage),
+              static_cast<int>(game::GameManager::score), static_cast<int>(game::GameManager::HighScore),
+              static_cast<int>(game::GameManager::HighStage), game::GameManager::isGameOver ? ", game over" : "");
 }
 
 int RunHeadless(const Options& options) {
@@ -60,7 +79,7 @@ int RunHeadless(const Options& options) {
                                                                        engine::AudioBackendKind::Null));
   Zorbel::SDK::Ads::InstallSdk(engine);
   game::InstallGame(engine);
-  LoadFirstScene(options);
+  StartGame(options, [&driver] { driver.Step(); });
   game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
   const double seconds = options.seconds >= 0.0 ? options.seconds : 30.0;
   const int frames = static_cast<int>(seconds / driver.FrameSeconds());
@@ -87,7 +106,7 @@ int RunWindow(const Options& options) {
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
   game::InstallGame(driver.GetEngine());
-  LoadFirstScene(options);
+  StartGame(options, [&driver] { driver.Step(1.f / 60.f); });
   if (options.seconds >= 0.0) {
     const int frames = static_cast<int>(options.seconds * 60.0);
     for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);

@@ -20,12 +20,17 @@ void Input::KeyDown(Key key) {
   state.keysHeld[i] = true;
 }
 
-void Input::KeyUp(Key key) { state.keysHeld[static_cast<int>(key)] = false; }
+void Input::KeyUp(Key key) {
+  auto i = static_cast<int>(key);
+  if (state.keysHeld[i]) state.keysUp[i] = true;
+  state.keysHeld[i] = false;
+}
 
 void Input::EndFrame() {
   state.pressedThisFrame = false;
   state.releasedThisFrame = false;
   state.keysDown.fill(false);
+  state.keysUp.fill(false);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ struct InputState {
   bool held = false;
   Vec2 position{};
   std::array<bool, static_cast<int>(Key::Count)> keysDown{};
+  std::array<bool, static_cast<int>(Key::Count)> keysUp{};
   std::array<bool, static_cast<int>(Key::Count)> keysHeld{};
 };
 }  // namespace detail
@@ -29,6 +30,8 @@ class Input {
   static Vec2 MousePosition() { return state.position; }
   static bool GetKeyDown(Key key) { return state.keysDown[static_cast<int>(key)]; }
   static bool GetKey(Key key) { return state.keysHeld[static_cast<int>(key)]; }
+  // Released in this frame.
+  static bool GetKeyUp(Key key) { return state.keysUp[static_cast<int>(key)]; }
 
   static void PointerDown(Vec2 screenPosition);
   static void PointerUp(Vec2 screenPosition);

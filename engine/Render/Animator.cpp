@@ -71,7 +71,10 @@ void Animator::OnStateEnter(std::string state, std::function<void()> callback) {
   enterCallbacks_[std::move(state)].push_back(std::move(callback));
 }
 
-void Animator::Start() {
+void Animator::OnEnable() { EnterInitialState(); }
+void Animator::Start() { EnterInitialState(); }
+
+void Animator::EnterInitialState() {
   if (!current_.empty() || states_.empty()) return;
   const std::string& first = initial_.empty() ? states_.front().name : initial_;
   if (!Find(first)) {

@@ -34,7 +34,9 @@ struct AnimatorTransition {
 
 // A small state machine per object. Triggers stay set until a transition uses
 // them (or ResetTrigger); transitions are taken at once when a trigger or
-// bool is set, when a state is entered, and in each Update.
+// bool is set, when a state is entered, and in each Update. It enters its
+// initial state when it is first enabled with states (a template's animator
+// is in it by the time the scene-loaded notification runs), else when it starts.
 class Animator : public Component {
  public:
   void AddState(AnimatorState state);
@@ -63,10 +65,12 @@ class Animator : public Component {
   void LoadFields(const nlohmann::json& fields) override;
 
  protected:
+  void OnEnable() override;
   void Start() override;
   void Update() override;
 
  private:
+  void EnterInitialState();
   const AnimatorState* Find(std::string_view name) const;
   void Enter(const std::string& name);
   void Evaluate();

@@ -1,7 +1,7 @@
 #include "game/frontend/AdManager.h"
 
 #include "engine/Tasks/Scheduler.h"
-#include "game/frontend/ToastHelper.h"
+#include "game/frontend/toasts/ToastHelper.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ engine::Task<bool> AdManager::ShowVideoRewardAsync(std::function<void()> success
     co_return true;
   }
   if (failCallback) failCallback();
-  ToastHelper::ShowMessage("No Ads Available");
+  ToastHelper::ShowTempMessage("No Ads Available");
   co_return false;
 }
 

@@ -1,46 +1,207 @@
 #include "game/frontend/GeneralFunction.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/App/Engine.h"
+#include "engine/App/Input.h"
 #include "engine/Core/Log.h"
-#include "engine/Scene/Templates.h"
+#include "engine/Core/Time.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
 #include "engine/UI/Label.h"
 #include "game/frontend/CurrencyManager.h"
-#include "game/frontend/ToastHelper.h"
+#include "game/frontend/popups/LoadingUI.h"
+#include "game/frontend/popups/UIBase.h"
+#include "game/frontend/toasts/Toast.h"
+#include "game/frontend/toasts/ToastMessage.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelUser.h"
 
 namespace game {
+namespace {
+
+using Zorbel::SDK::Ads::ZorbelBannerPosition;
+using Zorbel::SDK::Ads::ZorbelSupport;
+
+// A missing account (every log-in refused so far) holds no right.
+bool HoldsNoAdsRight() {
+  auto* user = ZorbelSupport::GetUser();
+  return user && user->BuyNoAds();
+}
+
+void ShowOrHideBanner() {
+  if (HoldsNoAdsRight()) {
+    ZorbelSupport::HideBanner();
+  } else {
+    ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
+  }
+}
+
+template <class T>
+engine::Ref<T> Under(engine::Entity& own, const std::string& name, const char* what) {
+  if (name.empty()) return {};
+  auto* holder = own.FindChild(name);
+  auto* found = holder ? holder->GetComponent<T>() : nullptr;
+  if (!found) engine::Log::Error(std::string("GeneralFunction: no ") + what + " '" + name + "' under it");
+  return engine::MakeRef(found);
+}
+
+}  // namespace
+
+void GeneralFunction::LoadFields(const nlohmann::json& fields) {
+  engine::FieldReader reader(fields, "GeneralFunction");
+  if (fields.contains("allUI")) allUINames_ = fields["allUI"].get<std::vector<std::string>>();
+  reader.Read("currencyUI", currencyUIName_);
+  reader.Read("toastMessage", toastMessageName_);
+  reader.Read("loadingUI", loadingUIName_);
+}
 
 void GeneralFunction::Awake() {
-  Singleton<GeneralFunction>::Awake();
-  if (GetEntity().IsDestroyed()) return;
+  engine::Time::SetTargetFrameRate(60);
+  if (auto* live = intance.Get(); live && live != this) {
+    // A copy (the home scene loaded again): gone before it starts.
+    engine::World::Get().Destroy(GetEntity());
+    return;
+  }
   intance = engine::MakeRef(this);
-  auto& bar = engine::Templates::Instantiate("CurrencyBar");
-  engine::World::Get().DontDestroyOnLoad(bar);
-  bar.SetActive(false);
-  currencyBar_ = bar.MakeRef();
-  auto showCoins = [bar = bar.MakeRef()](int coins) {
-    if (auto* e = bar.Get()) {
-      if (auto* label = e->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive)) label->SetText(std::to_string(coins));
+  engine::World::Get().DontDestroyOnLoad(GetEntity());
+
+  auto& own = GetEntity();
+  allUI.clear();
+  for (const auto& name : allUINames_) allUI.push_back(Under<UIBase>(own, name, "popup"));
+  if (!currencyUIName_.empty()) {
+    auto* display = own.FindChild(currencyUIName_);
+    if (!display) engine::Log::Error("GeneralFunction: no currency display '" + currencyUIName_ + "' under it");
+    currencyUI = display ? display->MakeRef() : engine::Ref<engine::Entity>();
+  }
+  // FIXME: until the currency display has its own component, its label shows the coins here.
+  if (auto* display = currencyUI.Get()) {
+    auto label = engine::MakeRef(display->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive));
+    auto showCoins = [label](int coins) {
+      if (auto* l = label.Get()) l->SetText(std::to_string(coins));
+    };
+    showCoins(CurrencyManager::Instance().Coin());
+    coinListener_ = CurrencyManager::Instance().OnCoinChanged.Subscribe(showCoins);
+  }
+  toastMessage = Under<ToastMessage>(own, toastMessageName_, "toast strip");
+  loadingUI = Under<LoadingUI>(own, loadingUIName_, "loading screen");
+}
+
+void GeneralFunction::OnDestroy() {
+  if (intance.Get() == this) intance.Reset();
+}
+
+void GeneralFunction::Start() {
+  BuildRegistry();
+  StartRoutine([this] { return Initialize(); });
+}
+
+// One popup per distinct id; a popup without an id, or a second one with the
+// same id, is a data error of the scene, reported by name and left out.
+void GeneralFunction::BuildRegistry() {
+  UiMapper.clear();
+  for (std::size_t i = 0; i < allUI.size(); ++i) {
+    auto* popup = allUI[i].Get();
+    if (!popup) continue;  // reported when it was looked up
+    const std::string& name = popup->GetEntity().Name();
+    if (popup->ID().empty()) {
+      engine::Log::Error("GeneralFunction: popup '" + name + "' has no id");
+      continue;
     }
-  };
-  showCoins(CurrencyManager::Instance().Coin());
-  coinListener_ = CurrencyManager::Instance().OnCoinChanged.Subscribe(showCoins);
+    auto [it, added] = UiMapper.emplace(popup->ID(), allUI[i]);
+    if (!added) {
+      engine::Log::Error("GeneralFunction: popup id '" + popup->ID() + "' is repeated: '" + name + "' and '" +
+                         it->second->GetEntity().Name() + "'; only '" + it->second->GetEntity().Name() +
+                         "' is registered");
+    }
+  }
 }
 
-void GeneralFunction::ShowPopup(const std::string& id, std::any /*param*/) {
-  engine::Log::Warning("popup " + id + " is not built yet");
-  ShowMessage(id + " comes in a later version");
+UIBase* GeneralFunction::ShowPopup(const std::string& PopupID, std::any param) {
+  auto it = UiMapper.find(PopupID);
+  auto* popup = it == UiMapper.end() ? nullptr : it->second.Get();
+  if (!popup) {
+    engine::ReportProgrammerError("ShowPopup: no popup is registered as '" + PopupID + "'");
+    return nullptr;
+  }
+  if (!popup->isShow()) {
+    popup->param = std::move(param);
+    popup->GetEntity().SetAsLastSibling();
+    popup->Open().Forget();
+  }
+  return popup;
 }
 
-void GeneralFunction::HidePopup(const std::string& /*id*/) {}
+void GeneralFunction::HidePopup(const std::string& PopupID) {
+  auto it = UiMapper.find(PopupID);
+  auto* popup = it == UiMapper.end() ? nullptr : it->second.Get();
+  if (popup && popup->isShow()) popup->Close().Forget();
+}
 
-void GeneralFunction::ShowMessage(const std::string& text) { ToastHelper::ShowMessage(text); }
+UIBase* GeneralFunction::GetPopup(const std::string& PopupID, std::any /*param*/) {
+  auto it = UiMapper.find(PopupID);
+  return it == UiMapper.end() ? nullptr : it->second.Get();
+}
 
-void GeneralFunction::ActivateCurrencyUI(bool active) {
-  if (auto* bar = currencyBar_.Get()) bar->SetActive(active);
+void GeneralFunction::ShowMessage(const std::string& msg) {
+  if (auto* strip = toastMessage.Get()) strip->ShowMessage(msg).Forget();
+}
+
+void GeneralFunction::ActivateCurrencyUI(bool value) {
+  if (auto* display = currencyUI.Get()) display->SetActive(value);
 }
 
 bool GeneralFunction::CurrencyUIActive() const {
-  auto* bar = currencyBar_.Get();
-  return bar && bar->ActiveSelf();
+  auto* display = currencyUI.Get();
+  return display && display->ActiveSelf();
+}
+
+engine::Task<> GeneralFunction::Initialize() {
+  auto loading = loadingUI;
+  if (auto* screen = loading.Get()) screen->Initialize();
+  co_await ZorbelSupport::LoginAsync();
+  if (auto* screen = loading.Get()) co_await screen->SetProgressBar(0.3f, 3.f);
+  if (!ZorbelSupport::IsLoggeds()) StartRoutine([this] { return ReLogin(); });
+  if (!HoldsNoAdsRight()) ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
+  auto* user = ZorbelSupport::GetUser();
+  engine::Log::Info("Game DAta ________ " + (user ? user->GameData() : std::string()));
+  // FIXME: the currency display's Initialize, the Tapjoy and the Fyber offer
+  // walls' start-up join here (in that order) once those pieces exist.
+  if (auto* screen = loading.Get()) co_await screen->SetProgressBar(0.5f, 3.f);
+  // FIXME: CurrencyManager::Initialize (coins and diamonds from the account) joins here.
+  if (auto* screen = loading.Get()) co_await screen->SetProgressBar(1.f, 5.f);
+  co_await engine::Delay(0.5, engine::Clock::Game);
+  if (auto* screen = loading.Get()) co_await screen->Close();
+  startUpFinished_ = true;
+  if (!HoldsNoAdsRight()) ZorbelSupport::ShowOpenAppAd();
+}
+
+engine::Task<> GeneralFunction::ReLogin() {
+  while (!ZorbelSupport::IsLoggeds()) {
+    co_await engine::Delay(ReLoginSeconds, engine::Clock::Game);
+    co_await ZorbelSupport::LoginAsync();
+    ShowOrHideBanner();
+  }
+}
+
+void GeneralFunction::Update() {
+  if (engine::Input::GetKeyUp(engine::Key::Back)) OnBackKey();
+}
+
+void GeneralFunction::OnBackKey() {
+  const double now = engine::Time::TimeSinceStart();
+  if (EscTime && now - *EscTime < ExitWindowSeconds) {
+    engine::Log::Info("Back pressed twice: quitting");
+    engine::Engine::Get().RequestQuit();
+    return;
+  }
+  if (auto* toast = Toast::instance.Get()) {
+    toast->ShowMessage(ExitMessage, 2.f);
+  } else {
+    engine::Log::Warning("GeneralFunction: no template toast for \"" + ExitMessage + "\"");
+  }
+  EscTime = now;
 }
 
 }  // namespace game

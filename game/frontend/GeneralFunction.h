@@ -1,32 +1,80 @@
 #pragma once
 #include <any>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Listeners.h"
-#include "game/frontend/Singleton.h"
+#include "engine/Scene/Component.h"
+#include "engine/Scene/Ref.h"
+#include "engine/Tasks/Task.h"
+
+namespace engine {
+class Entity;
+}
 
 namespace game {
 
-// Stand-in for the front end's persistent start-up object: no popup registry
-// yet, so a popup asked for by id shows a toast; the currency display is a
-// small bar made from the "CurrencyBar" template.
-class GeneralFunction : public Singleton<GeneralFunction> {
+class LoadingUI;
+class ToastMessage;
+class UIBase;
+
+// The start-up object of the first scene ("HomeScene"). One instance lives
+// for the whole run: it fixes the frame rate, keeps the popup registry, runs
+// the start-up (loading screen, log-in through the SDK, banner, currency
+// display, offer walls, app-open advertisement), retries a failed log-in
+// every 5 s, holds the toast and the currency display, and answers the back
+// key in every scene. The popups, the currency display, the toast strip and
+// the loading screen live under it.
+class GeneralFunction : public engine::Component {
  public:
-  static constexpr const char* TypeName = "GeneralFunction";
+  static constexpr double ExitWindowSeconds = 3.0;
+  static constexpr double ReLoginSeconds = 5.0;
+  static inline const std::string ExitMessage = "Press again to exit game";
+
   static inline engine::Ref<GeneralFunction> intance{};
 
-  void ShowPopup(const std::string& id, std::any param = {});
-  void HidePopup(const std::string& id);
-  void ShowMessage(const std::string& text);
-  void ActivateCurrencyUI(bool active);
+  // When the back key last showed the exit message, on the game clock; none before the first.
+  std::optional<double> EscTime;
+  std::vector<engine::Ref<UIBase>> allUI;
+  std::map<std::string, engine::Ref<UIBase>> UiMapper;
+  engine::Ref<engine::Entity> currencyUI;
+  engine::Ref<ToastMessage> toastMessage;
+  engine::Ref<LoadingUI> loadingUI;
+
+  // Opens a registered popup that is not shown (drawn above its siblings,
+  // `param` kept in it) and returns it; a shown one is returned as it is. An
+  // id that is not registered is a programmer error and gives null.
+  UIBase* ShowPopup(const std::string& PopupID, std::any param = {});
+  // Closes a shown popup; other ids do nothing.
+  void HidePopup(const std::string& PopupID);
+  UIBase* GetPopup(const std::string& PopupID, std::any param = {});
+  // The temporary toast, not awaited.
+  void ShowMessage(const std::string& msg);
+  void ActivateCurrencyUI(bool value);
   bool CurrencyUIActive() const;
+  // The start-up sequence has closed the loading screen (it runs once per process).
+  bool StartUpFinished() const { return startUpFinished_; }
+
+  void LoadFields(const nlohmann::json& fields) override;
 
  protected:
   void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
  private:
-  engine::Ref<engine::Entity> currencyBar_;
+  engine::Task<> Initialize();
+  engine::Task<> ReLogin();
+  void BuildRegistry();
+  void OnBackKey();
+
+  std::vector<std::string> allUINames_;
+  std::string currencyUIName_, toastMessageName_, loadingUIName_;
   engine::Subscription coinListener_;
+  bool startUpFinished_ = false;
 };
 
 }  // namespace game

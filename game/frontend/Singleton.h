@@ -3,16 +3,22 @@
 
 namespace game {
 
-// Base of the game's persistent managers. Instance() finds the live one or
-// makes an object named after the type and keeps it across scene loads; a
-// copy placed in a scene makes itself persistent, and a second copy
-// destroys its whole object. T names itself with `static constexpr const char* TypeName`.
+// Base of the game's persistent managers. Instance() finds the live one (an
+// active component of type T in the loaded scenes) or makes an object named
+// after the type and keeps it across scene loads. A copy placed in a scene
+// makes itself persistent when it is created, and a second copy destroys its
+// whole object at the end of the frame. T names itself with
+// `static constexpr const char* TypeName`.
+//
+// The kept instance is a weak handle: it turns absent with its object, so a
+// fresh engine (a new test) starts without one.
 template <class T>
 class Singleton : public engine::Component {
  public:
   static T& Instance() {
     if (auto* live = instance_.Get()) return *live;
     if (auto* found = engine::World::Get().FindObjectOfType<T>()) {
+      // Found in a scene: its own creation step has made it persistent.
       instance_ = engine::MakeRef(found);
       return *found;
     }
@@ -22,20 +28,28 @@ class Singleton : public engine::Component {
     instance_ = engine::MakeRef(&made);
     return made;
   }
-  static bool Exists() { return static_cast<bool>(instance_); }
+  // The kept instance, or null; never creates one.
+  static T* Existing() { return instance_.Get(); }
 
  protected:
+  // The creation step; a derived Awake runs it first and stops when the
+  // object was found to be a copy (IsDuplicate()).
   void Awake() override {
     if (auto* live = instance_.Get(); live && live != this) {
+      duplicate_ = true;
       engine::World::Get().Destroy(GetEntity());
       return;
     }
     instance_ = engine::MakeRef(static_cast<T*>(this));
+    // Only a root object can outlive a scene load; a manager placed under
+    // another object lives as long as that object.
     if (!GetEntity().Parent()) engine::World::Get().DontDestroyOnLoad(GetEntity());
   }
+  bool IsDuplicate() const { return duplicate_; }
 
  private:
   static inline engine::Ref<T> instance_{};
+  bool duplicate_ = false;
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/Scene/FieldReader.h"
 #include "engine/Scene/World.h"
 #include "game/frontend/CurrencyManager.h"
-#include "game/frontend/SoundManager.h"
+#include "game/frontend/sound/SoundManager.h"
 #include "game/gameplay/GameRandom.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
 #include "engine/Tweens/Tweens.h"
-#include "game/frontend/SoundManager.h"
+#include "game/frontend/sound/SoundManager.h"
 #include "game/gameplay/Apple.h"
 #include "game/gameplay/CameraShake.h"
 #include "game/gameplay/EffectCleanup.h"

@@ -5,7 +5,7 @@
 #include "engine/Physics/Collision.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
-#include "game/frontend/SoundManager.h"
+#include "game/frontend/sound/SoundManager.h"
 #include "game/gameplay/Circle.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GamePlayManager.h"

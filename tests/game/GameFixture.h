@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/App/HeadlessDriver.h"
+#include "engine/Audio/AudioSystem.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "engine/Render/Image.h"
@@ -27,6 +28,7 @@
 #include "game/gameplay/KnifeCounter.h"
 #include "game/gameplay/BotPlayer.h"
 #include "engine/UI/RectTransform.h"
+#include "tests/game/support/Shell.h"
 
 namespace game::testing {
 
@@ -52,25 +54,28 @@ inline void AddSpritesOfArtSizes() {
   add("apple", 96, 96);
 }
 
-// The game on the headless driver with a seeded random source and its own
-// stored preferences; the play scene is built on demand.
+// The game on the headless driver on a fresh device, started as a player
+// starts it (the home scene's start-up against the offline server), with a
+// seeded random source; the play scene is built on demand.
 class GameTest : public ::testing::Test {
  public:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
-    engine::Preferences::Open(FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    device_ = std::make_unique<FreshDevice>();
     AdManager::standInRewardAvailable = false;
     AdManager::standInInterstitialShown = false;
     engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
+    driver_->GetEngine().AddSystem<engine::AudioSystem>();
     InstallGame(driver_->GetEngine());
     AddSpritesOfArtSizes();
+    ASSERT_TRUE(StartShell(*driver_));
     GameRandom::Seed(1234);
   }
   void TearDown() override {
     driver_.reset();
-    engine::Preferences::Close();
+    device_.reset();
   }
 
   // Builds the play scene and runs its first frame, starting at `startStage`.
@@ -134,6 +139,7 @@ class GameTest : public ::testing::Test {
   // Runs until the wheel of the stage has burst and the next stage is set.
   bool ClearStage(double maxSeconds = 120.0);
 
+  std::unique_ptr<FreshDevice> device_;
   std::unique_ptr<engine::HeadlessDriver> driver_;
 };
 

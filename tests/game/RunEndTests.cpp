@@ -3,7 +3,7 @@
 #include "engine/UI/Label.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/GeneralFunction.h"
-#include "game/frontend/ToastHelper.h"
+#include "game/frontend/toasts/ToastHelper.h"
 
 namespace game::testing {
 namespace {
@@ -103,21 +103,31 @@ void EndRun(GameTest& t) {
   t.driver_->Step();
 }
 
-TEST_F(RunEndTest, RestartAndHomeStartAFreshRun) {
-  for (const char* button : {"RestartButton", "BackToHomeButton"}) {
-    SCOPED_TRACE(button);
-    EndRun(*this);
-    const auto loads = SceneLoads();
-    TapElement(button);
-    ASSERT_TRUE(driver_->RunUntil([&] { return SceneLoads() > loads; }, 1.0));
-    driver_->Step();
-    EXPECT_FALSE(GameManager::isGameOver);
-    EXPECT_EQ(static_cast<int>(GameManager::score), 0);
-    EXPECT_EQ(static_cast<int>(GameManager::Stage), 1);
-    EXPECT_FALSE(Manager().gameOverView->ActiveSelf());
-    EXPECT_FALSE(GeneralFunction::intance->CurrencyUIActive());  // play shows no currency bar
-    EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
-  }
+TEST_F(RunEndTest, RestartStartsAFreshRun) {
+  EndRun(*this);
+  const auto loads = SceneLoads();
+  TapElement("RestartButton");
+  ASSERT_TRUE(driver_->RunUntil([&] { return SceneLoads() > loads; }, 1.0));
+  driver_->Step();
+  EXPECT_FALSE(GameManager::isGameOver);
+  EXPECT_EQ(static_cast<int>(GameManager::score), 0);
+  EXPECT_EQ(static_cast<int>(GameManager::Stage), 1);
+  EXPECT_FALSE(Manager().gameOverView->ActiveSelf());
+  EXPECT_FALSE(GeneralFunction::intance->CurrencyUIActive());  // play shows no currency bar
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+}
+
+TEST_F(RunEndTest, HomeGoesBackToTheHomeSceneWithTheSameShell) {
+  auto* shell = GeneralFunction::intance.Get();
+  EndRun(*this);
+  TapElement("BackToHomeButton");
+  ASSERT_TRUE(driver_->RunUntil([] { return engine::SceneManager::ActiveScene() == "HomeScene"; }, 1.0));
+  driver_->Step(2);
+  EXPECT_EQ(GeneralFunction::intance.Get(), shell);
+  EXPECT_EQ(engine::World::Get().FindObjectsOfType<GeneralFunction>().size(), 1u);
+  EXPECT_TRUE(shell->CurrencyUIActive());
+  EXPECT_EQ(GamePlayManager::instance.Get(), nullptr);
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
 }
 
 // The panel's buttons are scene objects of their own: a click after the panel

@@ -1,4 +1,4 @@
-#include "game/frontend/KnifeShopUI.h"
+#include "game/frontend/shops/KnifeShopUI.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
