@@ -14,6 +14,7 @@
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
+#include "sdk/SdkApp.h"
 
 namespace game::testing {
 
@@ -57,6 +58,7 @@ void FreshDevice::UseBackend(const std::string& origin, const std::filesystem::p
 }
 
 bool StartShell(engine::HeadlessDriver& driver, double maxSeconds) {
+  InstallSdk(driver.GetEngine());
   ZorbelSupport::RegisterLoadHooks();
   engine::SceneManager::LoadSceneNow("HomeScene");
   return driver.RunUntil(
