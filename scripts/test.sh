@@ -5,13 +5,29 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 
+# Everything this script starts stops when it ends, whether the tests passed or not.
+xvfb_pid=""
+postgres_folder=""
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [[ -n "$postgres_folder" ]]; then bash "$root/scripts/pg-cluster.sh" stop "$postgres_folder" || true; fi
+}
+trap cleanup EXIT
+
 # The window smoke tests need a display; start a private Xvfb when none is set.
 if [[ -z "${DISPLAY:-}" ]]; then
   Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=:97
 fi
+
+# The back-end's store and contract tests run against PostgreSQL too, on a private cluster of
+# this run; without it they fail here rather than skip.
+echo "== PostgreSQL: a private cluster for the tests"
+postgres_folder="$(mktemp -d "${TMPDIR:-/tmp}/woodspin-postgres.XXXXXX")"
+WOODSPIN_TEST_POSTGRES="$(bash scripts/pg-cluster.sh start "$postgres_folder")"
+export WOODSPIN_TEST_POSTGRES
+export WOODSPIN_REQUIRE_POSTGRES=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 status=0

@@ -16,17 +16,17 @@ std::string LoginBody(const std::string& deviceId, const json& adsId = "ads-1") 
 
 std::string GameplayKey() { return std::string("gameplayCD_") + kTestApp; }
 
-class BackendContract : public ::testing::Test {
+class BackendContract : public EngineTest {
  protected:
   std::string AccountId(const std::string& token) {
     return Send(*client, "GET", "/api/v1/user/info", "", token).body["data"]["id"].get<std::string>();
   }
 
-  TestServer server;
+  TestServer server{GetParam()};
   std::unique_ptr<httplib::SSLClient> client = server.Client();
 };
 
-TEST_F(BackendContract, LogInCreatesTheAccountAndAnswersEveryMemberTheClientReads) {
+TEST_P(BackendContract, LogInCreatesTheAccountAndAnswersEveryMemberTheClientReads) {
   ApiReply reply = Send(*client, "POST", "/api/v1/user/login", LoginBody("device-1"));
   ASSERT_EQ(reply.status, 200);
   EXPECT_TRUE(reply.body["isSuccess"].get<bool>());
@@ -62,7 +62,7 @@ TEST_F(BackendContract, LogInCreatesTheAccountAndAnswersEveryMemberTheClientRead
   EXPECT_EQ(json::parse(*payload)["exp"], server.Now() + 3600);
 }
 
-TEST_F(BackendContract, TheSameDeviceLogsIntoTheSameAccount) {
+TEST_P(BackendContract, TheSameDeviceLogsIntoTheSameAccount) {
   std::string first = AccountId(LogIn(*client, "device-1"));
   std::string again = AccountId(LogIn(*client, "device-1", "ads-2"));
   std::string other = AccountId(LogIn(*client, "device-2"));
@@ -73,13 +73,13 @@ TEST_F(BackendContract, TheSameDeviceLogsIntoTheSameAccount) {
   EXPECT_EQ(accounts[0].adsId, "ads-2");
 }
 
-TEST_F(BackendContract, LogInWithoutAdvertisingIdKeepsTheAccountWithoutOne) {
+TEST_P(BackendContract, LogInWithoutAdvertisingIdKeepsTheAccountWithoutOne) {
   ApiReply reply = Send(*client, "POST", "/api/v1/user/login", LoginBody("device-1", nullptr));
   ASSERT_EQ(reply.status, 200);
   EXPECT_FALSE(reply.body["data"].contains("adsId"));
 }
 
-TEST_F(BackendContract, InfoAnswersTheAccountOfTheToken) {
+TEST_P(BackendContract, InfoAnswersTheAccountOfTheToken) {
   std::string token = LogIn(*client, "device-1");
   ApiReply reply = Send(*client, "GET", "/api/v1/user/info", "", token);
   ASSERT_EQ(reply.status, 200);
@@ -88,7 +88,7 @@ TEST_F(BackendContract, InfoAnswersTheAccountOfTheToken) {
   EXPECT_FALSE(reply.body["data"].contains("accessToken"));
 }
 
-TEST_F(BackendContract, ProgressPushIsStoredAndReadBack) {
+TEST_P(BackendContract, ProgressPushIsStoredAndReadBack) {
   std::string token = LogIn(*client, "device-1");
   std::string gameData = Base64Encode("{\"level\": 3}");
   json body = {{"coin", 40}, {"exp", 3}, {"levelMapCurrent", 2}, {"highRecord", 9}, {"gameData", gameData}};
@@ -103,7 +103,7 @@ TEST_F(BackendContract, ProgressPushIsStoredAndReadBack) {
   EXPECT_EQ(data["gameData"], gameData);
 }
 
-TEST_F(BackendContract, MoneyIsSpentReadAndNeverOverdrawn) {
+TEST_P(BackendContract, MoneyIsSpentReadAndNeverOverdrawn) {
   std::string token = LogIn(*client, "device-1");
   std::string id = AccountId(token);
   ASSERT_TRUE(server.Store().SetMoney(id, 20));
@@ -127,7 +127,7 @@ TEST_F(BackendContract, MoneyIsSpentReadAndNeverOverdrawn) {
   EXPECT_EQ(server.Store().Find(id)->money, 5);
 }
 
-TEST_F(BackendContract, ConcurrentSpendsNeverOverdraw) {
+TEST_P(BackendContract, ConcurrentSpendsNeverOverdraw) {
   std::string token = LogIn(*client, "device-1");
   std::string id = AccountId(token);
   ASSERT_TRUE(server.Store().SetMoney(id, 100));
@@ -155,7 +155,7 @@ TEST_F(BackendContract, ConcurrentSpendsNeverOverdraw) {
   EXPECT_EQ(server.Store().Find(id)->money, 2);
 }
 
-TEST_F(BackendContract, WinsAndLossesAreCounted) {
+TEST_P(BackendContract, WinsAndLossesAreCounted) {
   std::string token = LogIn(*client, "device-1");
   Send(*client, "PUT", "/api/v1/user/win-lose", R"({"result": true})", token);
   ApiReply reply = Send(*client, "PUT", "/api/v1/user/win-lose", R"({"result": false})", token);
@@ -165,7 +165,7 @@ TEST_F(BackendContract, WinsAndLossesAreCounted) {
   EXPECT_EQ(data["lose"], 1);
 }
 
-TEST_F(BackendContract, OfferWallClicksAreRecorded) {
+TEST_P(BackendContract, OfferWallClicksAreRecorded) {
   std::string token = LogIn(*client, "device-1");
   EXPECT_EQ(Send(*client, "PUT", "/api/v1/user/tapjoy-click", "", token).status, 200);
   EXPECT_EQ(Send(*client, "PUT", "/api/v1/user/fyber-click", "", token).status, 200);
@@ -175,7 +175,7 @@ TEST_F(BackendContract, OfferWallClicksAreRecorded) {
   EXPECT_EQ(account.fyberClicks, 2);
 }
 
-TEST_F(BackendContract, NoAdsRightGrantedByTheOperatorReachesTheClient) {
+TEST_P(BackendContract, NoAdsRightGrantedByTheOperatorReachesTheClient) {
   std::string token = LogIn(*client, "device-1");
   ASSERT_TRUE(server.Store().SetNoAds(AccountId(token), true));
   EXPECT_EQ(Send(*client, "GET", "/api/v1/user/info", "", token).body["data"]["buyNoAds"], true);
@@ -186,6 +186,8 @@ TEST_F(BackendContract, NoAdsRightGrantedByTheOperatorReachesTheClient) {
 class RewardFlow : public BackendContract {
  protected:
   void SetUp() override {
+    BackendContract::SetUp();
+    if (IsSkipped()) return;
     token = LogIn(*client, "device-1", "ads-1");
     accountId = AccountId(token);
   }
@@ -205,7 +207,7 @@ class RewardFlow : public BackendContract {
   std::string accountId;
 };
 
-TEST_F(RewardFlow, ViewIsConfirmedOnlyByTheSignedCallback) {
+TEST_P(RewardFlow, ViewIsConfirmedOnlyByTheSignedCallback) {
   ASSERT_EQ(Announce(0, GameplayKey()).status, 200);
   ApiReply pending = Poll();
   EXPECT_EQ(pending.status, 200);
@@ -224,7 +226,7 @@ TEST_F(RewardFlow, ViewIsConfirmedOnlyByTheSignedCallback) {
   EXPECT_EQ(Send(*client, "GET", "/api/v1/user/info", "", token).body["data"]["adsCountdown"][GameplayKey()], 60);
 }
 
-TEST_F(RewardFlow, ShopAndRewardedInterstitialViewsGrantTheirMoney) {
+TEST_P(RewardFlow, ShopAndRewardedInterstitialViewsGrantTheirMoney) {
   Announce(1, std::string("shopGemRewardCD_") + kTestApp);
   Callback(SignedCallback("tx-shop", "ads-1"));
   EXPECT_EQ(Money(), 10);
@@ -234,7 +236,7 @@ TEST_F(RewardFlow, ShopAndRewardedInterstitialViewsGrantTheirMoney) {
   EXPECT_TRUE(Poll().body["isSuccess"].get<bool>());
 }
 
-TEST_F(RewardFlow, ReplayedCallbackIsRefusedAndGrantsNothing) {
+TEST_P(RewardFlow, ReplayedCallbackIsRefusedAndGrantsNothing) {
   Announce(1, std::string("shopGemRewardCD_") + kTestApp);
   std::string callback = SignedCallback("tx-1", "ads-1");
   ASSERT_EQ(Callback(callback).status, 200);
@@ -248,7 +250,7 @@ TEST_F(RewardFlow, ReplayedCallbackIsRefusedAndGrantsNothing) {
   EXPECT_EQ(Poll().body["success"]["code"], "REWARD_PENDING");
 }
 
-TEST_F(RewardFlow, ForgedCallbacksAreRefused) {
+TEST_P(RewardFlow, ForgedCallbacksAreRefused) {
   Announce(1, std::string("shopGemRewardCD_") + kTestApp);
   json tampered = json::parse(SignedCallback("tx-1", "ads-1"));
   tampered["transactionId"] = "tx-2";
@@ -273,7 +275,7 @@ TEST_F(RewardFlow, ForgedCallbacksAreRefused) {
   EXPECT_EQ(Poll().body["success"]["code"], "REWARD_PENDING");
 }
 
-TEST_F(RewardFlow, CooldownRefusesANewViewUntilItEnds) {
+TEST_P(RewardFlow, CooldownRefusesANewViewUntilItEnds) {
   Announce(0, GameplayKey());
   Callback(SignedCallback("tx-1", "ads-1"));
   ApiReply early = Announce(0, GameplayKey());
@@ -285,7 +287,7 @@ TEST_F(RewardFlow, CooldownRefusesANewViewUntilItEnds) {
   EXPECT_EQ(Announce(0, GameplayKey()).status, 200);
 }
 
-TEST_F(RewardFlow, ReceivedReportsTheTotalsOnce) {
+TEST_P(RewardFlow, ReceivedReportsTheTotalsOnce) {
   Send(*client, "PUT", "/api/v1/user",
        json{{"coin", 70}, {"exp", 4}, {"levelMapCurrent", 1}, {"highRecord", 2}, {"gameData", ""}}.dump(), token);
   std::string rewardId = Announce(1, std::string("shopGemRewardCD_") + kTestApp).body["data"]["rewardId"];
@@ -304,10 +306,13 @@ TEST_F(RewardFlow, ReceivedReportsTheTotalsOnce) {
             "REWARD_NOT_FOUND");
 }
 
-TEST_F(RewardFlow, NoViewAnnouncedMeansNoReward) {
+TEST_P(RewardFlow, NoViewAnnouncedMeansNoReward) {
   EXPECT_EQ(Poll().body["success"]["code"], "NO_REWARD");
   EXPECT_EQ(Callback(SignedCallback("tx-1", "ads-1")).status, 404);
 }
+
+WOODSPIN_ON_EVERY_ENGINE(BackendContract);
+WOODSPIN_ON_EVERY_ENGINE(RewardFlow);
 
 }  // namespace
 }  // namespace woodspin::server::testing

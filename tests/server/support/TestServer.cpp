@@ -37,14 +37,16 @@ nlohmann::json TestSettings() {
   };
 }
 
-TestServer::TestServer(std::function<void(nlohmann::json&)> adjustSettings) {
+TestServer::TestServer(DatabaseEngine engine, std::function<void(nlohmann::json&)> adjustSettings) {
   std::random_device random;
   folder_ = std::filesystem::temp_directory_path() / ("woodspin-server-test-" + std::to_string(random()));
   certificates_ = testsupport::MakeTestPki(folder_, "server");
   nlohmann::json values = TestSettings();
   values["tls"] = {{"certificate", certificates_.certFile.string()},
                    {"key", certificates_.keyFile.string()}};
-  values["database"] = (folder_ / "accounts.db").string();
+  database_ = std::make_unique<TestDatabase>(engine, folder_);
+  if (!database_->Available()) return;
+  values["database"] = database_->Setting();
   if (adjustSettings) adjustSettings(values);
   service_ = std::make_unique<BackendService>(ReadServerSettings(values), [this] { return now_.load(); });
   port_ = service_->Bind();
@@ -54,9 +56,12 @@ TestServer::TestServer(std::function<void(nlohmann::json&)> adjustSettings) {
 }
 
 TestServer::~TestServer() {
-  service_->Stop();
-  runner_.join();
-  service_.reset();
+  if (service_) {
+    service_->Stop();
+    runner_.join();
+    service_.reset();
+  }
+  database_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }

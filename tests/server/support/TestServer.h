@@ -12,6 +12,7 @@
 
 #include "server/BackendService.h"
 #include "server/ServerLog.h"
+#include "tests/server/support/TestDatabase.h"
 #include "tests/support/TestPki.h"
 
 namespace woodspin::server::testing {
@@ -28,7 +29,10 @@ nlohmann::json TestSettings();
 // a thread of its own from construction to destruction.
 class TestServer {
  public:
-  explicit TestServer(std::function<void(nlohmann::json&)> adjustSettings = {});
+  explicit TestServer(std::function<void(nlohmann::json&)> adjustSettings = {})
+      : TestServer(DatabaseEngine::Sqlite, std::move(adjustSettings)) {}
+  // On a database of `engine` of its own; not started when that engine's cases are skipped.
+  explicit TestServer(DatabaseEngine engine, std::function<void(nlohmann::json&)> adjustSettings = {});
   ~TestServer();
 
   // An HTTPS client that trusts only this server's test CA.
@@ -43,6 +47,7 @@ class TestServer {
  private:
   std::filesystem::path folder_;
   testsupport::TestPki certificates_;
+  std::unique_ptr<TestDatabase> database_;
   std::atomic<std::int64_t> now_{kStartTime};
   std::unique_ptr<BackendService> service_;
   int port_ = 0;

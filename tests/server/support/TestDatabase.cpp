@@ -1,0 +1,73 @@
+#include "tests/server/support/TestDatabase.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+#include "server/PostgresDatabase.h"
+
+namespace woodspin::server::testing {
+namespace {
+
+constexpr const char* kMissingCluster =
+    "WOODSPIN_TEST_POSTGRES is not set: the PostgreSQL cases need the private cluster that scripts/test.sh starts "
+    "(or set it to a libpq address by hand, e.g. from scripts/pg-cluster.sh start FOLDER)";
+
+}  // namespace
+
+std::optional<std::string> PostgresAddress() {
+  const char* address = std::getenv("WOODSPIN_TEST_POSTGRES");
+  if (!address || !*address) return std::nullopt;
+  return std::string(address);
+}
+
+bool PostgresRequired() {
+  const char* required = std::getenv("WOODSPIN_REQUIRE_POSTGRES");
+  const char* ci = std::getenv("CI");
+  return (required && std::string(required) == "1") || (ci && *ci && std::string(ci) != "false");
+}
+
+TestDatabase::TestDatabase(DatabaseEngine engine, const std::filesystem::path& folder) : engine_(engine) {
+  if (engine_ == DatabaseEngine::Sqlite) {
+    file_ = folder / "accounts.db";
+    return;
+  }
+  auto address = PostgresAddress();
+  if (!address) {
+    if (PostgresRequired()) throw std::runtime_error(kMissingCluster);
+    available_ = false;
+    return;
+  }
+  std::random_device random;
+  schema_ = "test_" + std::to_string(random()) + std::to_string(random());
+  PgConnection(*address).Execute("CREATE SCHEMA " + schema_);
+}
+
+TestDatabase::~TestDatabase() {
+  if (schema_.empty()) return;
+  try {
+    PgConnection(*PostgresAddress()).Execute("DROP SCHEMA " + schema_ + " CASCADE");
+  } catch (const std::exception&) {
+    // A test that stopped the cluster leaves its schema to the cluster's removal.
+  }
+}
+
+DatabaseSettings TestDatabase::Settings() const { return ReadServerSettings({{"database", Setting()}}).database; }
+
+nlohmann::json TestDatabase::Setting() const {
+  if (engine_ == DatabaseEngine::Sqlite) return {{"engine", "sqlite"}, {"file", file_.string()}};
+  return {{"engine", "postgresql"},
+          {"connection", PostgresAddress().value_or("") + " options='-csearch_path=" + schema_ + "'"}};
+}
+
+void EngineTest::SetUp() {
+  if (GetParam() == DatabaseEngine::Postgresql && !PostgresAddress()) {
+    GTEST_SKIP() << kMissingCluster;
+  }
+}
+
+std::string EngineName(const ::testing::TestParamInfo<DatabaseEngine>& info) {
+  return info.param == DatabaseEngine::Sqlite ? "Sqlite" : "Postgresql";
+}
+
+}  // namespace woodspin::server::testing
