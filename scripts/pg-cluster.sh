@@ -6,7 +6,8 @@
 #   scripts/pg-cluster.sh start FOLDER [--durable]   starts it (making it first when FOLDER has none)
 #                                                    and prints its libpq connection address
 #   scripts/pg-cluster.sh stop FOLDER                stops it and removes FOLDER
-#   scripts/pg-cluster.sh kill FOLDER                kills its server with SIGKILL, keeping the files
+#   scripts/pg-cluster.sh kill FOLDER                kills its processes with SIGKILL, keeping the files;
+#                                                    start FOLDER brings it back on the same port
 #
 # Without --durable the cluster does not sync to disk (fsync=off): a crash of the server process
 # still loses nothing that was committed, only a crash of the machine would.
@@ -75,8 +76,19 @@ case "$command" in
     rm -rf "$folder"
     ;;
   kill)
+    # The server and each of its processes at once, as a crash would: the server is held first so
+    # it starts no new process, and this returns once they are all gone.
     pid="$(head -n 1 "$data/postmaster.pid")"
+    kill -STOP "$pid"
+    children="$(cat /proc/"$pid"/task/*/children 2>/dev/null || true)"
+    for child in $children; do kill -KILL "$child" 2>/dev/null || true; done
     kill -KILL "$pid"
+    gone() { [[ ! -d /proc/$1 ]] || grep -q '^State:[[:space:]]*Z' /proc/"$1"/status 2>/dev/null; }
+    for process in "$pid" $children; do
+      until gone "$process"; do sleep 0.02; done
+    done
+    # Where nothing reaps orphans the dead server stays a zombie that its lock file still names.
+    rm -f "$data/postmaster.pid"
     ;;
   *)
     echo "usage: $0 start|stop|kill FOLDER [--durable]" >&2; exit 2

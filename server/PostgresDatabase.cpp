@@ -18,6 +18,11 @@ bool IsConflict(std::string_view state) { return state == "40001" || state == "4
 std::string Trimmed(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  // libpq's messages run over several lines; a log entry is one.
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    std::size_t end = text.find_first_not_of("\t ", at + 1);
+    text.replace(at, (end == std::string::npos ? text.size() : end) - at, "; ");
+  }
   return text.empty() ? "no reason given" : text;
 }
 

@@ -1,0 +1,138 @@
+// The account store of each engine on its own: changes that fail among concurrent ones, schema
+// versions and migration of an existing database.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "server/AccountStore.h"
+#include "server/PostgresDatabase.h"
+#include "server/SqliteDatabase.h"
+#include "tests/server/support/TestDatabase.h"
+#include "tests/server/support/TestServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace woodspin::server::testing {
+namespace {
+
+LoginBody Device(const std::string& deviceId) { return {"ads-" + deviceId, kTestApp, deviceId, 0, true}; }
+
+class AccountStoreTest : public EngineTest {
+ protected:
+  std::unique_ptr<AccountStore> Open() { return OpenAccountStore(database.Settings()); }
+
+  // One statement straight on the engine's database, around the store.
+  void RunSql(const std::string& sql) {
+    DatabaseSettings settings = database.Settings();
+    if (GetParam() == DatabaseEngine::Sqlite) {
+      SqliteConnection(settings.file).Execute(sql);
+    } else {
+      PgConnection(settings.connection).Execute(sql);
+    }
+  }
+
+  testsupport::TempFolder folder;
+  TestDatabase database{GetParam(), folder.Path()};
+};
+
+TEST_P(AccountStoreTest, AFailingChangeUndoesOnlyItselfAmongConcurrentOnes) {
+  auto store = Open();
+  constexpr int kThreads = 32;
+  std::vector<std::string> ids;
+  for (int i = 0; i < kThreads; ++i) ids.push_back(store->LogIn(Device("d" + std::to_string(i)), kStartTime).id);
+  ASSERT_TRUE(store->SetMoney(ids[0], 7));
+  std::atomic<int> refused{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 1; round <= 20; ++round) {
+        // Money may never go below zero: the database refuses this change and only this one.
+        if (i % 2) {
+          try {
+            store->SetMoney(ids[0], -1);
+          } catch (const DatabaseError&) {
+            ++refused;
+          }
+        }
+        store->SaveProgress(ids[static_cast<std::size_t>(i)], {round, i, 0, 0, ""});
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(refused.load(), kThreads / 2 * 20);
+  for (int i = 0; i < kThreads; ++i) {
+    auto account = store->Find(ids[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->coin, 20) << i;
+    EXPECT_EQ(account->exp, i);
+  }
+  EXPECT_EQ(store->Find(ids[0])->money, 7);
+}
+
+TEST_P(AccountStoreTest, ReopeningKeepsTheAccountsAndTheSchemaVersion) {
+  std::string id;
+  int version = 0;
+  {
+    auto store = Open();
+    id = store->LogIn(Device("d1"), kStartTime).id;
+    ASSERT_TRUE(store->SetMoney(id, 12));
+    version = store->SchemaVersion();
+  }
+  auto store = Open();
+  EXPECT_GE(version, 1);
+  EXPECT_EQ(store->SchemaVersion(), version);
+  EXPECT_EQ(store->Find(id)->money, 12);
+  EXPECT_EQ(store->LogIn(Device("d1"), kStartTime + 5).id, id);
+}
+
+TEST_P(AccountStoreTest, ADatabaseOfANewerProgramIsRefusedNamingTheSetting) {
+  Open().reset();
+  RunSql("UPDATE schema_version SET version = 999");
+  try {
+    Open();
+    FAIL() << "a newer schema was opened";
+  } catch (const DatabaseError& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find(GetParam() == DatabaseEngine::Sqlite ? "setting database.file" : "setting database.connection"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("999"), std::string::npos) << message;
+    std::smatch password;
+    std::string address = PostgresAddress().value_or("");
+    if (std::regex_search(address, password, std::regex("password=(\\S+)"))) {
+      EXPECT_EQ(message.find(password[1].str()), std::string::npos) << "the password is shown: " << message;
+    }
+  }
+}
+
+WOODSPIN_ON_EVERY_ENGINE(AccountStoreTest);
+
+// The file of a release before schema versions: only the accounts table, no version table.
+TEST(SqliteAccountStoreMigration, ADatabaseWithoutVersionsKeepsItsAccounts) {
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "old.db";
+  SqliteConnection(file.string())
+      .Execute(
+          "CREATE TABLE accounts(id TEXT PRIMARY KEY, app_id TEXT NOT NULL, device_id TEXT NOT NULL, ads_id TEXT, "
+          "platform INTEGER NOT NULL DEFAULT 0, locked INTEGER NOT NULL DEFAULT 0, coin INTEGER NOT NULL DEFAULT 0, "
+          "money INTEGER NOT NULL DEFAULT 0 CHECK(money >= 0), exp INTEGER NOT NULL DEFAULT 0, level_map_current "
+          "INTEGER NOT NULL DEFAULT 0, win INTEGER NOT NULL DEFAULT 0, lose INTEGER NOT NULL DEFAULT 0, high_record "
+          "INTEGER NOT NULL DEFAULT 0, game_data TEXT NOT NULL DEFAULT '', buy_no_ads INTEGER NOT NULL DEFAULT 0, "
+          "tapjoy_clicks INTEGER NOT NULL DEFAULT 0, fyber_clicks INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT "
+          "NULL, last_login INTEGER NOT NULL, UNIQUE(app_id, device_id));"
+          "INSERT INTO accounts(id, app_id, device_id, money, coin, created_at, last_login) "
+          "VALUES('0123456789abcdef01234567', 'com.zorbel.woodspin', 'old-device', 40, 3, 1, 1);");
+  auto store = OpenAccountStore(ReadServerSettings({{"database", file.string()}}).database);
+  auto account = store->Find("0123456789abcdef01234567");
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->money, 40);
+  EXPECT_EQ(account->coin, 3);
+  EXPECT_EQ(store->LogIn(Device("old-device"), 2).id, "0123456789abcdef01234567");
+  testsupport::TempFolder fresh;
+  EXPECT_EQ(store->SchemaVersion(),
+            OpenAccountStore(ReadServerSettings({{"database", (fresh.Path() / "new.db").string()}}).database)
+                ->SchemaVersion());
+}
+
+}  // namespace
+}  // namespace woodspin::server::testing

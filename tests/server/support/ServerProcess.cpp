@@ -1,0 +1,35 @@
+#include "tests/server/support/ServerProcess.h"
+
+#include <signal.h>
+
+#include <fstream>
+
+#include "tests/server/support/TestServer.h"
+
+namespace woodspin::server::testing {
+
+std::string ServerProgram() { return WOODSPIN_SERVER_BINARY; }
+
+nlohmann::json ProcessSettings(const testsupport::TestPki& certificates, const nlohmann::json& database) {
+  nlohmann::json settings = TestSettings();
+  settings["tls"] = {{"certificate", certificates.certFile.string()}, {"key", certificates.keyFile.string()}};
+  settings["database"] = database;
+  return settings;
+}
+
+ServerProcess::ServerProcess(const nlohmann::json& settings, const std::filesystem::path& folder,
+                             const std::string& name) {
+  auto file = folder / (name + ".json");
+  std::ofstream(file) << settings.dump(2);
+  process_ = std::make_unique<testsupport::ChildProcess>(
+      std::vector<std::string>{ServerProgram(), "--settings", file.string()}, folder / (name + ".log"));
+  port_ = std::stoi(process_->WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))")));
+}
+
+std::unique_ptr<httplib::SSLClient> ServerProcess::Client(const std::filesystem::path& caFile) const {
+  return LoopbackClient(port_, caFile);
+}
+
+void ServerProcess::KillHard() { process_->Signal(SIGKILL); }
+
+}  // namespace woodspin::server::testing
