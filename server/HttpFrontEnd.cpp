@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "server/ServerLog.h"
 
@@ -127,6 +128,8 @@ class HttpFrontEnd::Handlers {
 
 HttpFrontEnd::HttpFrontEnd(const ServerSettings& settings, const BackendApi& api)
     : settings_(settings), handlers_(std::make_unique<Handlers>(settings, api)) {
+  // TLS writes to a client that has hung up would otherwise end the whole process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   if (settings.plainHttp) {
     http_ = std::make_unique<httplib::Server>();
   } else {

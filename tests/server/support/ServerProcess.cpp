@@ -1,6 +1,6 @@
 #include "tests/server/support/ServerProcess.h"
 
-#include <signal.h>
+#include <csignal>
 
 #include <fstream>
 
@@ -19,6 +19,8 @@ nlohmann::json ProcessSettings(const testsupport::TestPki& certificates, const n
 
 ServerProcess::ServerProcess(const nlohmann::json& settings, const std::filesystem::path& folder,
                              const std::string& name) {
+  // Clients of a program the test kills write to closed connections; that must fail the request only.
+  std::signal(SIGPIPE, SIG_IGN);
   auto file = folder / (name + ".json");
   std::ofstream(file) << settings.dump(2);
   process_ = std::make_unique<testsupport::ChildProcess>(
