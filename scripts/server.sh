@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the back-end on https://127.0.0.1:8443 in development mode (random token secret per start).
-# Makes a local CA, a server certificate and a reward-callback secret under build/server-dev on first use.
+# Makes a local CA, a server certificate, a reward-callback secret and an offer-wall callback secret
+# under build/server-dev on first use.
 # Extra arguments go to the server, e.g. --set listen.port=9443.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +24,9 @@ fi
 if [[ ! -f "$dev/reward-callback-secret" ]]; then
   (umask 077 && openssl rand -hex 32 > "$dev/reward-callback-secret")
 fi
+if [[ ! -f "$dev/offer-wall-secret" ]]; then
+  (umask 077 && openssl rand -hex 32 > "$dev/offer-wall-secret")
+fi
 
 if [[ ! -x "$build/server/woodspin-server" ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,4 +36,5 @@ cmake --build "$build" --target woodspin-server -j 8 >/dev/null
 exec "$build/server/woodspin-server" --settings server/woodspin-server.sample.json --dev \
   --set tls.certificate="$dev/server.pem" --set tls.key="$dev/server-key.pem" \
   --set database="$dev/accounts.db" \
-  --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" "$@"
+  --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" \
+  --set applications.woodspin.offerWallCallbackSecret="$(cat "$dev/offer-wall-secret")" "$@"

@@ -61,7 +61,7 @@ enum class SpendOutcome { Spent, NotEnoughMoney, NoAccount };
 enum class AnnounceOutcome { Recorded, CoolingDown, NoAccount };
 enum class ConfirmOutcome { Confirmed, DuplicateTransaction, NoPendingView };
 enum class ReceiveOutcome { Received, NotFound, NotConfirmed, AlreadyReceived };
-enum class OfferWall { Tapjoy, Fyber };
+enum class CreditOutcome { Credited, DuplicateTransaction, UnknownUser };
 
 // Every operation on the accounts, the same in each database engine. Each change is one
 // transaction that is on disk when the call returns, so concurrent requests, in this process or
@@ -92,6 +92,11 @@ class AccountStore {
   // per game, whichever process it reaches.
   virtual ConfirmOutcome ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
                                      RewardView* confirmed) = 0;
+  // Records the offer wall's transaction and adds its diamonds to the user's money (up to the
+  // ceiling), all or nothing. A transaction id is accepted once per wall and game, whichever
+  // process it reaches; for an unknown user nothing is recorded.
+  virtual CreditOutcome CreditOffer(OfferWall wall, const AppSettings& app, const OfferWallCallbackBody& callback,
+                                    std::int64_t now, std::string* accountId, std::int64_t* moneyAfter) = 0;
   virtual ReceiveOutcome MarkReceived(const std::string& accountId, const std::string& rewardId) = 0;
 
   // Operator commands.

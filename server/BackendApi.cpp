@@ -70,6 +70,8 @@ BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, cons
       {"PUT", "/api/v1/user/tapjoy-click", Access::Account, &BackendApi::TapjoyClick},
       {"PUT", "/api/v1/user/fyber-click", Access::Account, &BackendApi::FyberClick},
       {"POST", "/api/v1/adnetwork/reward-callback", Access::Public, &BackendApi::RewardCallback},
+      {"POST", "/api/v1/offerwall/tapjoy/currency-callback", Access::Public, &BackendApi::TapjoyCurrencyCallback},
+      {"POST", "/api/v1/offerwall/fyber/currency-callback", Access::Public, &BackendApi::FyberCurrencyCallback},
   };
 }
 
@@ -284,6 +286,37 @@ Reply BackendApi::RewardCallback(Context& context) const {
     }
     Reply reply = Success("REWARD_CONFIRMED", "Reward confirmed.", {{"rewardId", view.id}, {"amount", view.amount}});
     reply.accountId = view.accountId;
+    return reply;
+  });
+}
+
+Reply BackendApi::TapjoyCurrencyCallback(Context& context) const { return OfferWallCallback(context, OfferWall::Tapjoy); }
+
+Reply BackendApi::FyberCurrencyCallback(Context& context) const { return OfferWallCallback(context, OfferWall::Fyber); }
+
+Reply BackendApi::OfferWallCallback(Context& context, OfferWall wall) const {
+  return WithBody(ParseOfferWallCallbackBody(context.request.body), [&](const OfferWallCallbackBody& body) {
+    const AppSettings* app = wall == OfferWall::Tapjoy ? settings_.FindApplicationByKey("tapJoy", "key", body.appKey)
+                                                       : settings_.FindApplicationByKey("fyber", "appId", body.appKey);
+    if (!app) return UnknownApplication();
+    if (app->offerWallCallbackSecret.empty()) {
+      return Failure(403, "CALLBACK_NOT_CONFIGURED", "Offer-wall callbacks are not accepted for this application.");
+    }
+    // Checked before anything is looked up, so forged callbacks learn nothing of the accounts.
+    if (!HasValidSignature(app->offerWallCallbackSecret, wall, body)) {
+      return Failure(403, "INVALID_SIGNATURE", "The callback's signature does not match.");
+    }
+    std::string accountId;
+    std::int64_t moneyAfter = 0;
+    switch (store_.CreditOffer(wall, *app, body, context.now, &accountId, &moneyAfter)) {
+      case CreditOutcome::Credited: break;
+      case CreditOutcome::DuplicateTransaction:
+        return Failure(409, "DUPLICATE_TRANSACTION", "This transaction was accepted already.");
+      case CreditOutcome::UnknownUser:
+        return Failure(404, "UNKNOWN_USER", "That game has no account for this user.");
+    }
+    Reply reply = Success("CURRENCY_CREDITED", "Currency credited.", {{"amount", body.amount}, {"money", moneyAfter}});
+    reply.accountId = accountId;
     return reply;
   });
 }

@@ -56,6 +56,9 @@ class BackendApi {
   Reply TapjoyClick(Context& context) const;
   Reply FyberClick(Context& context) const;
   Reply RewardCallback(Context& context) const;
+  Reply TapjoyCurrencyCallback(Context& context) const;
+  Reply FyberCurrencyCallback(Context& context) const;
+  Reply OfferWallCallback(Context& context, OfferWall wall) const;
 
   // The refusal when the request's token or account does not hold.
   std::optional<Reply> Authorize(Context& context) const;

@@ -58,6 +58,18 @@ CREATE TABLE reward_transactions(
   received_at BIGINT NOT NULL,
   PRIMARY KEY(app_id, transaction_id)
 );
+)SQL",
+                                              // 2: the offer walls' credited transactions.
+                                              R"SQL(
+CREATE TABLE offerwall_transactions(
+  wall TEXT NOT NULL,
+  app_id TEXT NOT NULL,
+  transaction_id TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  amount BIGINT NOT NULL CHECK(amount > 0),
+  received_at BIGINT NOT NULL,
+  PRIMARY KEY(wall, app_id, transaction_id)
+);
 )SQL"};
 
 const std::string kAccountSelect = std::string("SELECT ") + kAccountColumns + " FROM accounts";
@@ -232,6 +244,35 @@ ConfirmOutcome PostgresAccountStore::ConfirmView(const AppSettings& app, const R
                {app.gamePackageId, callback.transactionId, view.id});
         *confirmed = view;
         return PgOutcome<ConfirmOutcome>{ConfirmOutcome::Confirmed, true};
+      })
+      .result;
+}
+
+CreditOutcome PostgresAccountStore::CreditOffer(OfferWall wall, const AppSettings& app,
+                                                const OfferWallCallbackBody& callback, std::int64_t now,
+                                                std::string* accountId, std::int64_t* moneyAfter) {
+  return pool_
+      .Transact([&](PgConnection& db) {
+        // Several devices may share an advertising id; the one seen last is the player's.
+        PgResult user = db.Run(
+            "SELECT id FROM accounts WHERE app_id = $1 AND (ads_id = $2 OR id = $2) ORDER BY last_login DESC, id DESC "
+            "LIMIT 1",
+            {app.gamePackageId, callback.userId});
+        if (user.Rows() == 0) return PgOutcome<CreditOutcome>{CreditOutcome::UnknownUser, false};
+        *accountId = user.Row(0).Text(0);
+        // The primary key takes the transaction id: a second delivery, in any process, waits here
+        // for this transaction and then finds the id taken.
+        PgResult recorded = db.Run(
+            "INSERT INTO offerwall_transactions(wall, app_id, transaction_id, account_id, amount, received_at) "
+            "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
+            {std::string(OfferWallName(wall)), app.gamePackageId, callback.transactionId, *accountId, callback.amount,
+             now});
+        if (recorded.Changed() == 0) return PgOutcome<CreditOutcome>{CreditOutcome::DuplicateTransaction, false};
+        PgResult credited = db.Run("UPDATE accounts SET money = LEAST(money + $2, $3) WHERE id = $1 RETURNING money",
+                                   {*accountId, callback.amount, kMoneyCeiling});
+        if (credited.Rows() == 0) throw DatabaseError("offer-wall credit found no account");
+        *moneyAfter = credited.Row(0).Integer(0);
+        return PgOutcome<CreditOutcome>{CreditOutcome::Credited, true};
       })
       .result;
 }

@@ -100,6 +100,8 @@ Parsed<T> ParseWith(std::string_view text, Fill fill) {
 
 }  // namespace
 
+std::string_view OfferWallName(OfferWall wall) { return wall == OfferWall::Tapjoy ? "tapjoy" : "fyber"; }
+
 Parsed<LoginBody> ParseLoginBody(std::string_view text) {
   return ParseWith<LoginBody>(text, [](const BodyReader& r, LoginBody& b) {
     b.adsId = r.OptionalId("adsId");
@@ -149,6 +151,16 @@ Parsed<RewardCallbackBody> ParseRewardCallbackBody(std::string_view text) {
     b.customData = r.Id("customData");
     b.rewardAmount = r.Integer("rewardAmount", 0, std::numeric_limits<std::int32_t>::max());
     b.rewardItem = r.Id("rewardItem", true);
+    b.signature = r.Id("signature");
+  });
+}
+
+Parsed<OfferWallCallbackBody> ParseOfferWallCallbackBody(std::string_view text) {
+  return ParseWith<OfferWallCallbackBody>(text, [](const BodyReader& r, OfferWallCallbackBody& b) {
+    b.transactionId = r.Id("transactionId");
+    b.userId = r.Id("userId");
+    b.appKey = r.Id("appKey");
+    b.amount = r.Integer("amount", 1, kMaxOfferWallCredit);
     b.signature = r.Id("signature");
   });
 }

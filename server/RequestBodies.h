@@ -61,6 +61,22 @@ struct RewardCallbackBody {
   std::string signature;  // lower-case hex HMAC-SHA256
 };
 
+enum class OfferWall { Tapjoy, Fyber };
+// "tapjoy" or "fyber": the wall's name in its callback path and signed text.
+std::string_view OfferWallName(OfferWall wall);
+
+// An offer wall's signed server-to-server report of diamonds a user earned on it.
+struct OfferWallCallbackBody {
+  std::string transactionId;  // the wall's unique id of this credit
+  std::string userId;         // the advertising id (or the account id) the wall was opened under
+  std::string appKey;         // the game's key on that wall: its "tapJoy"."key" or "fyber"."appId"
+  std::int64_t amount = 0;    // diamonds, 1 to kMaxOfferWallCredit
+  std::string signature;      // lower-case hex HMAC-SHA256
+};
+
+// The most diamonds one offer-wall callback may credit.
+inline constexpr std::int64_t kMaxOfferWallCredit = 1000000;
+
 // Every parser accepts only a JSON object with the members it names, of the right types;
 // other members are ignored.
 Parsed<LoginBody> ParseLoginBody(std::string_view text);
@@ -70,6 +86,7 @@ Parsed<WinLoseBody> ParseWinLoseBody(std::string_view text);
 Parsed<TypeAdsBody> ParseTypeAdsBody(std::string_view text);
 Parsed<RewardReceivedBody> ParseRewardReceivedBody(std::string_view text);
 Parsed<RewardCallbackBody> ParseRewardCallbackBody(std::string_view text);
+Parsed<OfferWallCallbackBody> ParseOfferWallCallbackBody(std::string_view text);
 
 // The longest id, key or name the server stores.
 inline constexpr std::size_t kMaxIdLength = 128;

@@ -109,6 +109,7 @@ AppSettings ReadApplication(const std::string& name, const Section& app) {
                      static_cast<std::int32_t>(money.Integer("Shop", 0, 0, kInt32Max)),
                      static_cast<std::int32_t>(money.Integer("Intersitial", 0, 0, kInt32Max))};
   out.rewardCallbackSecret = app.Text("rewardCallbackSecret", "");
+  out.offerWallCallbackSecret = app.Text("offerWallCallbackSecret", "");
   return out;
 }
 
@@ -162,6 +163,17 @@ std::int64_t AppSettings::CooldownFor(std::string_view cooldownKey) const {
 const AppSettings* ServerSettings::FindApplication(std::string_view gamePackageId) const {
   for (const auto& app : applications) {
     if (app.gamePackageId == gamePackageId) return &app;
+  }
+  return nullptr;
+}
+
+const AppSettings* ServerSettings::FindApplicationByKey(std::string_view recordName, std::string_view member,
+                                                        std::string_view key) const {
+  for (const auto& app : applications) {
+    const json& record = recordName == "tapJoy" ? app.tapJoy : recordName == "fyber" ? app.fyber : json();
+    if (!record.is_object()) continue;
+    auto it = record.find(member);
+    if (it != record.end() && it->is_string() && it->get_ref<const std::string&>() == key) return &app;
   }
   return nullptr;
 }

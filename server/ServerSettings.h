@@ -25,6 +25,7 @@ struct AppSettings {
   std::map<std::string, std::int64_t, std::less<>> cooldownSeconds;  // by cooldown type
   std::array<std::int32_t, 3> rewardMoney{};                         // money a confirmed view grants, by position
   std::string rewardCallbackSecret;                                  // empty: this game's callbacks are refused
+  std::string offerWallCallbackSecret;                               // the same, for both offer walls' callbacks
 
   std::string CooldownKey(std::string_view type) const;
   // Seconds that a confirmed view under `cooldownKey` starts; 0 for keys of other games or unknown types.
@@ -62,6 +63,8 @@ struct ServerSettings {
   std::vector<AppSettings> applications;
 
   const AppSettings* FindApplication(std::string_view gamePackageId) const;
+  // The game whose key record `recordName` ("tapJoy", "fyber") holds `key` under `member`, or null.
+  const AppSettings* FindApplicationByKey(std::string_view recordName, std::string_view member, std::string_view key) const;
 };
 
 struct SettingsError : std::runtime_error {

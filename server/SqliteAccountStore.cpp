@@ -172,6 +172,34 @@ ConfirmOutcome SqliteAccountStore::ConfirmView(const AppSettings& app, const Rew
   });
 }
 
+CreditOutcome SqliteAccountStore::CreditOffer(OfferWall wall, const AppSettings& app,
+                                              const OfferWallCallbackBody& callback, std::int64_t now,
+                                              std::string* accountId, std::int64_t* moneyAfter) {
+  return database_.Write([&](SqliteConnection& db) {
+    // Several devices may share an advertising id; the one seen last is the player's.
+    auto user = db.Prepare(
+        "SELECT id FROM accounts WHERE app_id = ?1 AND (ads_id = ?2 OR id = ?2) ORDER BY last_login DESC, rowid DESC "
+        "LIMIT 1");
+    user.Bind(1, app.gamePackageId).Bind(2, callback.userId);
+    if (!user.Step()) return CreditOutcome::UnknownUser;
+    *accountId = user.Text(0);
+    user.Run();
+    // The primary key accepts each transaction once.
+    auto record = db.Prepare(
+        "INSERT INTO offerwall_transactions(wall, app_id, transaction_id, account_id, amount, received_at) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING");
+    record.Bind(1, std::string(OfferWallName(wall))).Bind(2, app.gamePackageId).Bind(3, callback.transactionId);
+    record.Bind(4, *accountId).Bind(5, callback.amount).Bind(6, now).Run();
+    if (db.Changes() != 1) return CreditOutcome::DuplicateTransaction;
+    auto credit = db.Prepare("UPDATE accounts SET money = MIN(money + ?2, ?3) WHERE id = ?1 RETURNING money");
+    credit.Bind(1, *accountId).Bind(2, callback.amount).Bind(3, kMoneyCeiling);
+    if (!credit.Step()) throw DatabaseError("offer-wall credit found no account");
+    *moneyAfter = credit.Integer(0);
+    credit.Run();
+    return CreditOutcome::Credited;
+  });
+}
+
 ReceiveOutcome SqliteAccountStore::MarkReceived(const std::string& accountId, const std::string& rewardId) {
   return database_.Write([&](SqliteConnection& db) {
     auto query = db.Prepare("SELECT confirmed_at, received FROM reward_views WHERE id = ?1 AND account_id = ?2");

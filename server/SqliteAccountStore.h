@@ -25,6 +25,8 @@ class SqliteAccountStore final : public AccountStore {
   std::optional<RewardView> LatestView(const std::string& accountId) override;
   ConfirmOutcome ConfirmView(const AppSettings& app, const RewardCallbackBody& callback, std::int64_t now,
                              RewardView* confirmed) override;
+  CreditOutcome CreditOffer(OfferWall wall, const AppSettings& app, const OfferWallCallbackBody& callback,
+                            std::int64_t now, std::string* accountId, std::int64_t* moneyAfter) override;
   ReceiveOutcome MarkReceived(const std::string& accountId, const std::string& rewardId) override;
   std::vector<Account> List(const std::optional<std::string>& gamePackageId) override;
   bool SetMoney(const std::string& accountId, std::int64_t money) override;

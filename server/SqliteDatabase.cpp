@@ -59,6 +59,18 @@ CREATE TABLE IF NOT EXISTS reward_transactions(
   received_at INTEGER NOT NULL,
   PRIMARY KEY(app_id, transaction_id)
 ) WITHOUT ROWID;
+)SQL",
+                                              // 2: the offer walls' credited transactions.
+                                              R"SQL(
+CREATE TABLE IF NOT EXISTS offerwall_transactions(
+  wall TEXT NOT NULL,
+  app_id TEXT NOT NULL,
+  transaction_id TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  amount INTEGER NOT NULL CHECK(amount > 0),
+  received_at INTEGER NOT NULL,
+  PRIMARY KEY(wall, app_id, transaction_id)
+) WITHOUT ROWID;
 )SQL"};
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {

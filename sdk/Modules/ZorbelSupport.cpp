@@ -5,6 +5,8 @@
 #include "sdk/Ads/ZorbelAdsNull.h"
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
+#include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
+#include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 #include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/JwtUtility.h"
@@ -31,6 +33,12 @@ ZorbelHttpSupport& Http() {
   if (!http) throw std::logic_error("no ZorbelHttpSupport component exists");
   return *http;
 }
+
+Tabjoy::ZorbelSupportTapjoy& Tapjoy() {
+  auto* tapjoy = Tabjoy::ZorbelSupportTapjoy::Instance();
+  if (!tapjoy) throw std::logic_error("no ZorbelSupportTapjoy component exists");
+  return *tapjoy;
+}
 }  // namespace
 
 void ZorbelSupport::Initialise() {
@@ -48,6 +56,8 @@ void ZorbelSupport::RegisterLoadHooks() {
   ZorbelFireBaseInit::RegisterLoadHook();
   ZorbelCore::RegisterLoadHook();
   GoogleAdsMob::ZorbelAdModAd::RegisterLoadHook();
+  Tabjoy::ZorbelSupportTapjoy::RegisterLoadHook();
+  Fyber::ZorbelFyberInit::RegisterLoadHook();
 }
 
 IZorbelAds& ZorbelSupport::Ads() {
@@ -120,6 +130,9 @@ bool ZorbelSupport::IsHasTapJoy() {
   auto* user = GetUser();
   return user && user->tapJoy.has_value();
 }
+
+void ZorbelSupport::InitTapJoy() { Tapjoy().Init(); }
+engine::Task<bool> ZorbelSupport::ShowTapJoyAsync() { return Tapjoy().TapjoyShowOfferWallAsync(); }
 
 bool ZorbelSupport::IsHasAds() {
   auto* user = GetUser();

@@ -5,6 +5,7 @@
 
 #include "sdk/Ads/IZorbelAds.h"
 #include "sdk/Analytics/ZorbelAnalytics.h"
+#include "sdk/Fyber/Scripts/FyberOfferWall.h"
 #include "sdk/Networld/ZorbelResultRequest.h"
 #include "engine/Tasks/Task.h"
 
@@ -18,6 +19,10 @@ class ZorbelSupport {
  public:
   // The analytics object every SDK part logs through.
   static inline ::Zorbel::SDK::Ads::Analytics::ZorbelAnalytics Analytics{};
+  // The app-id offer wall the game calls directly.
+  static inline FyberOfferWall fyberOfferWall{};
+  // Part of the public surface; nothing reads or writes it.
+  static inline ZorbelBannerPosition bannerPosition{};
 
   // Registers the SDK's start-up hooks; call before the first scene loads.
   static void RegisterLoadHooks();
@@ -49,6 +54,10 @@ class ZorbelSupport {
                                                    IZorbelAds::Action ShowingAd, IZorbelAds::StatusAction receiveAdRewardStatus);
 
   static bool IsHasTapJoy();
+  // The placement offer wall's adapter: Init without waiting for it, and one show.
+  // Both throw without the adapter's object (its start-up hook has not run).
+  static void InitTapJoy();
+  static engine::Task<bool> ShowTapJoyAsync();
   static bool IsHasAds();
   // Connectivity as the HTTP component's watcher last saw it; throws without the component.
   static bool IsInternetConnected();

@@ -1,4 +1,4 @@
-// libFuzzer target: every body parser of the back-end, the token check and the Base64 decoders on arbitrary bytes.
+// libFuzzer target: every body parser of the back-end (the offer walls' currency callbacks among them), the token check and the Base64 decoders on arbitrary bytes.
 // Each must answer (a value or a refusal) without crashing, leaking or reading out of bounds.
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto callback = ParseRewardCallbackBody(text);
   if (auto* body = std::get_if<RewardCallbackBody>(&callback)) {
     if (body->transactionId.size() > kMaxIdLength || HasValidSignature("fuzz-secret", *body)) __builtin_trap();
+  }
+  auto credit = ParseOfferWallCallbackBody(text);
+  if (auto* body = std::get_if<OfferWallCallbackBody>(&credit)) {
+    if (body->amount < 1 || body->amount > kMaxOfferWallCredit || body->appKey.size() > kMaxIdLength) __builtin_trap();
+    if (HasValidSignature("fuzz-secret", OfferWall::Tapjoy, *body) || HasValidSignature("", OfferWall::Fyber, *body)) {
+      __builtin_trap();
+    }
   }
   static const AccessToken tokens("fuzz-token-secret-0123456789abcdef-0123", 3600);
   if (tokens.Verify(text, 0).check == TokenCheck::Valid) __builtin_trap();

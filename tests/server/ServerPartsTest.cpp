@@ -68,6 +68,13 @@ TEST(ServerRewardCallback, SignatureMatchesTheDocumentedExample) {
   EXPECT_FALSE(HasValidSignature("example-secret", body));
 }
 
+TEST(ServerOfferWallCallback, SignedTextNamesTheWall) {
+  OfferWallCallbackBody body{"tx-9", "ads-1", "tj", 40, ""};
+  EXPECT_EQ(OfferWallCallbackMessage(OfferWall::Tapjoy, body), "tapjoy\ntx-9\nads-1\ntj\n40");
+  EXPECT_EQ(SignOfferWallCallback("example-secret", OfferWall::Tapjoy, body),
+            "fd851023c6032471eae6d25e33cdc6263611a0081d064ce2d57a96b3319e9216");
+}
+
 TEST(ServerSettingsCheck, RefusesSettingsThatCannotServeSafely) {
   auto valid = [] {
     json values = TestSettings();

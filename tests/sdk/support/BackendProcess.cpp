@@ -72,6 +72,9 @@ BackendProcess::BackendProcess(std::filesystem::path folder, std::string applica
           {"gameId", 7},
           {"gameConfig", {{"rate", 2}}},
           {"adMob", {{"bannerId", "test-banner"}, {"minimumAdCountdown", 30}}},
+          {"tapJoy", {{"key", kTapjoyKey}}},
+          {"fyber", {{"appId", kFyberAppId}}},
+          {"offerWallCallbackSecret", kOfferWallSecret},
           {"cooldownSeconds", {{"gameplayCD", 60}}}}}}}};
   if (application.is_object()) {
     application["gamePackageId"] = applicationId_;

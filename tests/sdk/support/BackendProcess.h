@@ -6,6 +6,11 @@
 
 namespace sdktest {
 
+// The game's keys on the two offer walls, and the secret their callbacks are signed with.
+inline constexpr const char* kTapjoyKey = "e2e-tapjoy-key";
+inline constexpr const char* kFyberAppId = "e2e-fyber-app";
+inline constexpr const char* kOfferWallSecret = "e2e-offer-wall-secret-0123456789";
+
 // The real back-end program on 127.0.0.1 with a free port, serving HTTPS with a
 // CA and certificate made for this run, and its own database in `folder`.
 // Stop and Start again keep the database (a back-end that went down and came back).

@@ -1,6 +1,10 @@
 #include "tests/sdk/support/SdkFixture.h"
 
 #include "platform/AdvertisingId/AdvertisingIdBridge.h"
+#include "platform/OfferBoard/OfferBoard.h"
+#include "platform/OfferWallKit/CurrencyCallbacks.h"
+#include "platform/OfferWallKit/WallScreen.h"
+#include "platform/PlacementWall/PlacementWall.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "platform/Device/DeviceInfo.h"
@@ -30,6 +34,7 @@ void SdkFixture::SetUp() {
   DataSave::DeleteAll();
   platform::DeviceInfo::Reset();
   platform::AdvertisingIdBridge::Reset();
+  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   ZorbelSupport::SetAds(nullptr);
   engine::Log::SetEchoToStderr(false);
@@ -40,8 +45,16 @@ void SdkFixture::SetUp() {
   ZorbelCore::InitializeOnLoad();
 }
 
+void SdkFixture::ResetOfferWalls() {
+  platform::CurrencyCallbacks::Reset();
+  platform::PlacementWall::Reset();
+  platform::OfferBoard::Reset();
+  platform::WallScreen::ScriptUser(std::nullopt);
+}
+
 void SdkFixture::TearDown() {
   driver.reset();
+  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   JwtUtility::SetUtcClock({});
   engine::Preferences::Close();

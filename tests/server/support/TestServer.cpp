@@ -33,7 +33,8 @@ nlohmann::json TestSettings() {
           {"fyber", {{"appId", "fy"}}},
           {"cooldownSeconds", {{"gameplayCD", 60}, {"shopGemRewardCD", 300}}},
           {"rewardMoney", {{"Normal", 0}, {"Shop", 10}, {"Intersitial", 5}}},
-          {"rewardCallbackSecret", kCallbackSecret}}}}},
+          {"rewardCallbackSecret", kCallbackSecret},
+          {"offerWallCallbackSecret", kOfferWallSecret}}}}},
   };
 }
 

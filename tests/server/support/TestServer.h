@@ -19,6 +19,7 @@ namespace woodspin::server::testing {
 
 inline constexpr const char* kTestApp = "com.zorbel.woodspin";
 inline constexpr const char* kCallbackSecret = "test-callback-secret-0123456789abcdef";
+inline constexpr const char* kOfferWallSecret = "test-offer-wall-secret-0123456789abcdef";
 inline constexpr const char* kTokenSecret = "test-token-secret-0123456789abcdef-0123";
 inline constexpr std::int64_t kStartTime = 1'800'000'000;
 

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// What an offer wall's servers send our back-end when a user has completed an
+// offer: a signed currency callback. The stand-ins play those servers: they post
+// from a worker thread of their own (another machine, in the real world), so
+// the game's frames never wait on it.
+struct CurrencyCallback {
+  std::string wall;           // "tapjoy" or "fyber": the wall's name in the path and the signed text
+  std::string transactionId;  // made per completion; a replay sends the same one
+  std::string userId;
+  std::string appKey;
+  std::int64_t amount = 0;
+};
+
+enum class DeliveryState { Pending, Credited, Refused, Failed };
+
+struct Delivery {
+  DeliveryState state = DeliveryState::Failed;
+  int httpStatus = 0;  // 0: no reply
+  std::string code;    // the reply's "success"."code", or why nothing was sent
+};
+
+// Settings: "offerWalls.backend" (the back-end's origin, e.g. https://127.0.0.1:8443; without it
+// nothing is sent), "offerWalls.caFile" (the authority that signed its certificate), and
+// "offerWalls.secret" (the game's offer-wall callback secret, as the back-end holds it).
+class CurrencyCallbacks {
+ public:
+  // Signs and posts the callback; answers an id for StatusOf.
+  static std::uint64_t Send(CurrencyCallback callback);
+  // Posts the callback of `id` again, unchanged (a wall that delivers twice).
+  static std::uint64_t Resend(std::uint64_t id);
+  static Delivery StatusOf(std::uint64_t id);
+  // Blocks until the delivery of `id` is answered or `maxSeconds` of real time pass; for
+  // tests, whose frames do not wait for another machine.
+  static Delivery WaitAnswered(std::uint64_t id, double maxSeconds);
+  // The id of the newest callback sent, 0 for none.
+  static std::uint64_t LastSent();
+  static std::size_t PendingCount();
+  // The path of a wall's callback on the back-end.
+  static std::string PathOf(const std::string& wall);
+  // The JSON body, signed with `secret`.
+  static std::string SignedBody(const CurrencyCallback& callback, const std::string& secret);
+  // Waits for every delivery under way and forgets them all.
+  static void Reset();
+};
+
+}  // namespace platform

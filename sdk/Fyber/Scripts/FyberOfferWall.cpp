@@ -1,0 +1,36 @@
+#include "sdk/Fyber/Scripts/FyberOfferWall.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Tasks/Scheduler.h"
+#include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+
+namespace Zorbel::SDK::Ads {
+
+bool FyberOfferWall::isHas() const {
+  auto* user = ZorbelSupport::GetUser();
+  return user && user->fyber.has_value();
+}
+
+engine::Task<bool> FyberOfferWall::ShowAsync() {
+  if (!ZorbelSupport::GetUser()) co_return false;
+  auto* wall = Fyber::ZorbelFyberInit::Instance();
+  if (!wall) throw std::logic_error("no ZorbelFyberInit component exists");
+  engine::CompletionSource<bool> outcome;
+  auto shown = std::make_shared<bool>(false);
+  wall->OnOfwShownEvent = [shown] {
+    // Not awaited and not read: the click is only counted.
+    ZorbelHttpSupport::SendRequest("/api/v1/user/fyber-click", "PUT", "", 20).Forget();
+    *shown = true;
+  };
+  wall->OnOfwClosedEvent = [outcome, shown]() mutable { outcome.SetResult(*shown); };
+  wall->OnOfwFailedToShowEvent = [outcome]() mutable { outcome.SetResult(false); };
+  wall->Show();
+  co_return co_await outcome.AsTask();
+}
+
+}  // namespace Zorbel::SDK::Ads
