@@ -28,11 +28,12 @@ endif()
 add_compile_definitions($<$<CONFIG:Debug>:WOODSPIN_DEBUG_ASSERTS=1>)
 
 # One GoogleTest executable; its tests are registered with CTest one by one.
+# Every test has the shared helpers of tests/support (temporary folders).
 function(woodspin_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   woodspin_target(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} woodspin_test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -65,7 +66,7 @@ endfunction()
 
 # Tells a test or benchmark where the back-end program is: this build's own
 # woodspin-server, else $WOODSPIN_SERVER_BINARY, else nothing (the tests that
-# need it then skip).
+# need it then fail: a missing program is a broken build).
 function(woodspin_use_backend_program target)
   set(server "")
   if(TARGET woodspin-server)

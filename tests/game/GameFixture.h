@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -29,17 +28,9 @@
 #include "game/gameplay/BotPlayer.h"
 #include "engine/UI/RectTransform.h"
 #include "tests/game/support/Shell.h"
+#include "tests/support/TempFolder.h"
 
 namespace game::testing {
-
-// A fresh preferences file for one test.
-inline std::filesystem::path FreshPreferences(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("woodspin-game-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / (name + ".sqlite3");
-  for (auto suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-  return file;
-}
 
 // Blank sprites of the game art's sizes, so that sizing and collisions do
 // not depend on whether the art has been generated.

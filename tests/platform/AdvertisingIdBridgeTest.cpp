@@ -6,6 +6,7 @@
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
 #include "platform/Device/DeviceInfo.h"
+#include "tests/support/TempFolder.h"
 
 using platform::AdvertisingIdBridge;
 using platform::AdvertisingService;
@@ -15,17 +16,16 @@ namespace {
 class AdvertisingIdBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("ads-id-test-" + platform::NewRandomId());
     engine::Settings::Current().Set("dataFolder", folder.string());
     AdvertisingIdBridge::Reset();
   }
   void TearDown() override {
     AdvertisingIdBridge::Reset();
     engine::Settings::Current() = engine::Settings();
-    std::filesystem::remove_all(folder);
   }
+  testsupport::TempFolder tempFolder;
+  std::filesystem::path folder = tempFolder.Path();
   engine::HeadlessDriver driver;
-  std::filesystem::path folder;
 };
 
 TEST_F(AdvertisingIdBridgeTest, AnswersAfterARealTimeDelayEvenWhenPaused) {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/Settings.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class DeviceInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("device-info-test-" + platform::NewRandomId());
     engine::Settings::Current() = engine::Settings();
     engine::Settings::Current().Set("dataFolder", folder.string());
     platform::DeviceInfo::Reset();
@@ -17,9 +17,9 @@ class DeviceInfoTest : public ::testing::Test {
   void TearDown() override {
     engine::Settings::Current() = engine::Settings();
     platform::DeviceInfo::Reset();
-    std::filesystem::remove_all(folder);
   }
-  std::filesystem::path folder;
+  testsupport::TempFolder tempFolder;
+  std::filesystem::path folder = tempFolder.Path();
 };
 
 TEST_F(DeviceInfoTest, DeviceIdIsStablePerInstallation) {

@@ -11,6 +11,7 @@
 #include "engine/Render/Sprite.h"
 #include "engine/Render/SpriteRenderer.h"
 #include "engine/Scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::testing {
 
@@ -25,10 +26,6 @@ class RenderTest : public ::testing::Test {
  protected:
 
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("woodspin-render-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "art");
     Settings::Current().Set("assetFolder", folder_.string());
     Sprites::Clear();
@@ -45,7 +42,6 @@ class RenderTest : public ::testing::Test {
     driver_.reset();
     Sprites::Clear();
     Settings::Current().Set("assetFolder", "");
-    std::filesystem::remove_all(folder_);
   }
 
   // A sprite of one colour, `w` x `h` pixels at 10 pixels per unit.
@@ -66,7 +62,8 @@ class RenderTest : public ::testing::Test {
     return render_->Capture();
   }
 
-  std::filesystem::path folder_;
+  testsupport::TempFolder tempFolder_;
+  std::filesystem::path folder_ = tempFolder_.Path();
   std::unique_ptr<HeadlessDriver> driver_;
   RenderSystem* render_ = nullptr;
   Camera* camera_ = nullptr;

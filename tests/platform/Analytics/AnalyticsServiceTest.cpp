@@ -7,6 +7,7 @@
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -16,17 +17,15 @@ using platform::ServiceStatus;
 class AnalyticsServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("analytics-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
     engine::Settings::Current() = engine::Settings();
     engine::Settings::Current().Set("dataFolder", folder.string());
     AnalyticsService::Reset();
   }
   void TearDown() override {
     engine::Settings::Current() = engine::Settings();
-    std::filesystem::remove_all(folder);
   }
-  std::filesystem::path folder;
+  testsupport::TempFolder tempFolder;
+  std::filesystem::path folder = tempFolder.Path();
   engine::HeadlessDriver driver;
 };
 

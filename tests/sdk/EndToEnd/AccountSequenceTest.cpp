@@ -24,7 +24,7 @@ class AccountSequenceTest : public sdktest::SdkFixture, public ::testing::WithPa
   void SetUp() override {
     SdkFixture::SetUp();
     if (GetParam() == Mode::RealBackend) {
-      if (std::string(WOODSPIN_SERVER_BINARY).empty()) GTEST_SKIP() << "the back-end program is not part of this build";
+      ASSERT_EQ(sdktest::BackendProcess::ProgramProblem(), "");
       backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test");
       ComeBack();
     } else {

@@ -27,7 +27,7 @@ class OfferWallCreditTest : public sdktest::SdkFixture, public ::testing::WithPa
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    if (std::string(WOODSPIN_SERVER_BINARY).empty()) GTEST_SKIP() << "the back-end program is not part of this build";
+    ASSERT_EQ(sdktest::BackendProcess::ProgramProblem(), "");
     backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test");
     backend->Start();
     SetConfig("isFakeServer", false);

@@ -55,7 +55,7 @@ class UnitTestAdsMobTest : public sdktest::SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    if (std::string(WOODSPIN_SERVER_BINARY).empty()) GTEST_SKIP() << "the back-end program is not part of this build";
+    ASSERT_EQ(sdktest::BackendProcess::ProgramProblem(), "");
     auto application = engine::ReadJsonFile(WOODSPIN_SAMPLE_SETTINGS).at("applications").at("woodspin");
     application["rewardCallbackSecret"] = RewardSecret;
     backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test", application);

@@ -85,6 +85,13 @@ BackendProcess::BackendProcess(std::filesystem::path folder, std::string applica
 
 BackendProcess::~BackendProcess() { Stop(); }
 
+std::string BackendProcess::ProgramProblem() {
+  const std::string program = WOODSPIN_SERVER_BINARY;
+  if (program.empty()) return "the back-end program is not part of this build; build woodspin-server or set WOODSPIN_SERVER_BINARY";
+  if (!std::filesystem::is_regular_file(program)) return "the back-end program " + program + " does not exist";
+  return "";
+}
+
 void BackendProcess::Start() {
   if (Running()) return;
   auto log = folder_ / ("server-" + std::to_string(++starts_) + ".log");

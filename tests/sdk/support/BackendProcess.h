@@ -22,6 +22,10 @@ class BackendProcess {
   BackendProcess(const BackendProcess&) = delete;
   BackendProcess& operator=(const BackendProcess&) = delete;
 
+  // Why the program cannot be started, or empty. A missing program is a broken
+  // build: tests assert on this rather than skip.
+  static std::string ProgramProblem();
+
   void Start();
   void Stop();
   bool Running() const { return pid_ > 0; }

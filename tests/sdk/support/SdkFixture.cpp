@@ -25,8 +25,6 @@ namespace sdktest {
 using namespace Zorbel::SDK::Ads;
 
 void SdkFixture::SetUp() {
-  folder = std::filesystem::temp_directory_path() / ("sdk-test-" + platform::NewRandomId());
-  std::filesystem::create_directories(folder);
   engine::Settings::Current() = engine::Settings();
   engine::Settings::Current().Set("dataFolder", folder.string());
   engine::Settings::Current().Set("applicationId", "com.woodspin.test");
@@ -61,8 +59,6 @@ void SdkFixture::TearDown() {
   engine::Settings::Current() = engine::Settings();
   ZorbelConfig::Reload();
   engine::Log::SetEchoToStderr(true);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 void SdkFixture::SetConfig(const std::string& field, nlohmann::json value) {

@@ -12,6 +12,7 @@
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Tasks/Task.h"
+#include "tests/support/TempFolder.h"
 
 namespace sdktest {
 
@@ -55,8 +56,9 @@ class SdkFixture : public ::testing::Test {
 
   std::vector<Seen> SeenAt(const std::string& path) const;
 
+  testsupport::TempFolder tempFolder;
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<engine::HeadlessDriver> driver;
-  std::filesystem::path folder;
   std::vector<Seen> seen;
   std::map<std::string, Reply> script;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 #include "server/RewardCallback.h"
 
@@ -39,8 +38,6 @@ nlohmann::json TestSettings() {
 }
 
 TestServer::TestServer(DatabaseEngine engine, std::function<void(nlohmann::json&)> adjustSettings) {
-  std::random_device random;
-  folder_ = std::filesystem::temp_directory_path() / ("woodspin-server-test-" + std::to_string(random()));
   certificates_ = testsupport::MakeTestPki(folder_, "server");
   nlohmann::json values = TestSettings();
   values["tls"] = {{"certificate", certificates_.certFile.string()},
@@ -63,8 +60,6 @@ TestServer::~TestServer() {
     service_.reset();
   }
   database_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::unique_ptr<httplib::SSLClient> LoopbackClient(int port, const std::filesystem::path& caFile) {

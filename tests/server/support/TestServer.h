@@ -14,6 +14,7 @@
 #include "server/ServerLog.h"
 #include "tests/server/support/TestDatabase.h"
 #include "tests/support/TestPki.h"
+#include "tests/support/TempFolder.h"
 
 namespace woodspin::server::testing {
 
@@ -46,7 +47,8 @@ class TestServer {
   std::int64_t Now() const { return now_; }
 
  private:
-  std::filesystem::path folder_;
+  testsupport::TempFolder tempFolder_;
+  std::filesystem::path folder_ = tempFolder_.Path();
   testsupport::TestPki certificates_;
   std::unique_ptr<TestDatabase> database_;
   std::atomic<std::int64_t> now_{kStartTime};

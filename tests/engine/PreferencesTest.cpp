@@ -8,21 +8,15 @@
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Storage/Preferences.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
 namespace {
 
-std::filesystem::path FreshFile(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("woodspin-prefs-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto file = dir / name;
-  for (auto suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-  return file;
-}
-
 TEST(PreferencesTest, ValuesSurviveReopenAndKeepTheirKinds) {
-  auto file = FreshFile("kinds.sqlite3");
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "kinds.sqlite3";
   Preferences::Open(file);
   Preferences::SetInt("Player's HighScore", 42);
   Preferences::SetFloat("volume", 0.5f);
@@ -49,7 +43,8 @@ TEST(PreferencesTest, ValuesSurviveReopenAndKeepTheirKinds) {
 }
 
 TEST(PreferencesTest, ChangesAreWrittenAtTheEndOfEachFrame) {
-  auto file = FreshFile("frames.sqlite3");
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "frames.sqlite3";
   {
     HeadlessDriver driver;
     Preferences::InstallFlush(driver.GetEngine());
@@ -68,7 +63,8 @@ TEST(PreferencesTest, ChangesAreWrittenAtTheEndOfEachFrame) {
 // pair must never be torn.
 TEST(PreferencesTest, KillDuringWritesNeitherCorruptsNorLosesSavedFrames) {
   for (int round = 0; round < 3; ++round) {
-    auto file = FreshFile("kill.sqlite3");
+    testsupport::TempFolder folder;
+    auto file = folder.Path() / "kill.sqlite3";
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();

@@ -14,9 +14,10 @@ using std::chrono::system_clock;
 class RecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Preferences::Open(FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    engine::Preferences::Open(folder.Path() / "preferences.sqlite3");
   }
   void TearDown() override { engine::Preferences::Close(); }
+  testsupport::TempFolder folder;
 };
 
 TEST_F(RecordsTest, RecordsDefaultToZeroAndUseTheirStoredKeys) {
@@ -94,7 +95,7 @@ int RunChild(const std::filesystem::path& store, int frames, ChildEnd end) {
 }
 
 TEST_F(RecordsTest, BestRecordSurvivesARestartOfTheProgram) {
-  auto store = FreshPreferences("restart-child");
+  auto store = folder.Path() / "restart-child.sqlite3";
   engine::Preferences::Close();
   int status = RunChild(store, 600, ChildEnd::Exit);
   ASSERT_TRUE(WIFEXITED(status));
@@ -104,7 +105,7 @@ TEST_F(RecordsTest, BestRecordSurvivesARestartOfTheProgram) {
 }
 
 TEST_F(RecordsTest, AKillBeforeTheWriteLosesNothingStoredBefore) {
-  auto store = FreshPreferences("kill-child");
+  auto store = folder.Path() / "kill-child.sqlite3";
   engine::Preferences::Close();
   engine::Preferences::Open(store);
   GameManager::HighScore = 12;

@@ -18,6 +18,7 @@
 #include "engine/Core/Settings.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -59,9 +60,6 @@ void WriteWav(const std::filesystem::path& path, double seconds, int frequency =
 class AudioTest : public ::testing::Test {
  public:
   explicit AudioTest(AudioDef def = {}) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("woodspin-audio-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_ / "sound");
     Settings::Current().Set("assetFolder", folder_.string());
     WriteWav(SoundPath("click"), 0.25);
@@ -71,7 +69,6 @@ class AudioTest : public ::testing::Test {
   }
   ~AudioTest() override {
     Settings::Current().Set("assetFolder", "");
-    std::filesystem::remove_all(folder_);
   }
   std::filesystem::path SoundPath(const std::string& name) const { return folder_ / "sound" / (name + ".wav"); }
 
@@ -80,7 +77,8 @@ class AudioTest : public ::testing::Test {
   }
   NullAudioBackend& Null() { return *audio->NullBackend(); }
 
-  std::filesystem::path folder_;
+  testsupport::TempFolder tempFolder_;
+  std::filesystem::path folder_ = tempFolder_.Path();
   HeadlessDriver driver;
   AudioSystem* audio = nullptr;
 };

@@ -3,11 +3,13 @@
 #include <fstream>
 
 #include "engine/Core/Settings.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
 TEST(SettingsTest, FileValuesAndCommandLineOverrides) {
-  auto file = std::filesystem::temp_directory_path() / "woodspin-settings-test.json";
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "settings.json";
   std::ofstream(file) << R"({"server": {"port": 8443, "host": "127.0.0.1"}, "debug": false})";
   const char* argv[] = {"prog", "--set", "server.port=9000", "--set=debug=true", "--set", "name=plain text", "rest"};
   auto settings = Settings::Load(file, 7, argv);
@@ -20,7 +22,8 @@ TEST(SettingsTest, FileValuesAndCommandLineOverrides) {
 }
 
 TEST(SettingsTest, BadInputIsAClearError) {
-  auto file = std::filesystem::temp_directory_path() / "woodspin-settings-bad.json";
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "bad.json";
   std::ofstream(file) << "{ not json";
   EXPECT_THROW(Settings::Load(file), std::runtime_error);
   const char* argv[] = {"prog", "--set", "novalue"};
