@@ -35,6 +35,6 @@ cmake --build "$build" --target woodspin-server -j 8 >/dev/null
 
 exec "$build/server/woodspin-server" --settings server/woodspin-server.sample.json --dev \
   --set tls.certificate="$dev/server.pem" --set tls.key="$dev/server-key.pem" \
-  --set database="$dev/accounts.db" \
+  --set database.file="$dev/accounts.db" \
   --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" \
   --set applications.woodspin.offerWallCallbackSecret="$(cat "$dev/offer-wall-secret")" "$@"

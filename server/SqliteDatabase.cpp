@@ -73,6 +73,9 @@ CREATE TABLE IF NOT EXISTS offerwall_transactions(
 ) WITHOUT ROWID;
 )SQL"};
 
+// About 4 MB of log between checkpoints, SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -203,7 +206,39 @@ SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
       throw;
     }
   }
+  // The writer only appends to the log; once it holds this many pages the checkpointer copies
+  // them into the database file beside the writer (a passive checkpoint never blocks it).
+  writer_->Execute("PRAGMA wal_autocheckpoint=0");
+  checkpointer_ = std::make_unique<SqliteConnection>(path_);
+  sqlite3_wal_hook(
+      writer_->Handle(),
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) {
+          auto* database = static_cast<SqliteDatabase*>(self);
+          {
+            std::lock_guard lock(database->checkpointMutex_);
+            database->checkpointDue_ = true;
+          }
+          database->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      this);
   writerThread_ = std::thread([this] { WriterLoop(); });
+  checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+}
+
+void SqliteDatabase::CheckpointLoop() {
+  for (;;) {
+    {
+      std::unique_lock lock(checkpointMutex_);
+      checkpointWanted_.wait(lock, [&] { return checkpointStopping_ || checkpointDue_; });
+      if (checkpointStopping_) return;
+      checkpointDue_ = false;
+    }
+    // Busy (a reader holds an old snapshot) only leaves the rest for the next round.
+    sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -213,6 +248,12 @@ SqliteDatabase::~SqliteDatabase() {
   }
   queueReady_.notify_one();
   writerThread_.join();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointStopping_ = true;
+  }
+  checkpointWanted_.notify_one();
+  checkpointThread_.join();
 }
 
 int SqliteDatabase::SchemaVersion() {

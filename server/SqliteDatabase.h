@@ -60,6 +60,7 @@ class SqliteConnection {
   SqliteStatement Prepare(const std::string& sql);
   void Execute(const std::string& sql);
   int Changes() const;
+  sqlite3* Handle() const { return db_; }
 
  private:
   sqlite3* db_ = nullptr;
@@ -70,7 +71,9 @@ class SqliteConnection {
 // waits, runs each inside a savepoint of one transaction and commits them together: one sync of
 // the write-ahead log per batch instead of one per change, and no writer ever waits on the file's
 // lock behind another of this process. A change returns once its batch is on disk. Reads use a
-// pool of other connections and, in WAL mode, never wait for the writer.
+// pool of other connections and, in WAL mode, never wait for the writer. Checkpoints (copying
+// the log into the database file, with their own syncs) run on a thread of their own, so no
+// commit waits for one.
 class SqliteDatabase {
  public:
   // Opens (or creates) the file and brings its schema to the newest version.
@@ -131,6 +134,14 @@ class SqliteDatabase {
   std::vector<Job> queue_;
   bool stopping_ = false;
   std::thread writerThread_;
+
+  void CheckpointLoop();
+  std::unique_ptr<SqliteConnection> checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool checkpointStopping_ = false;
+  std::thread checkpointThread_;
 };
 
 }  // namespace woodspin::server

@@ -2,10 +2,8 @@
 // the database going away and coming back, and a database it cannot reach at start.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <latch>
-#include <random>
 #include <thread>
 
 #include "tests/server/support/ServerProcess.h"
@@ -145,38 +143,10 @@ TEST_P(TwoProcesses, ACallbackIsAcceptedOnceWhicheverProcessItReaches) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoProcesses, ::testing::Values(DatabaseEngine::Postgresql), EngineName);
 
-// A PostgreSQL cluster of this test alone, which it kills with SIGKILL and starts again. Its
-// folder is one the cluster's unprivileged user can reach; stopping removes it.
-class OwnCluster {
- public:
-  OwnCluster() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("woodspin-cluster-" + std::to_string(random()));
-    address_ = Script("start");
-  }
-  ~OwnCluster() { Script("stop"); }
-  void Kill() { Script("kill"); }
-  void Restart() { Script("start"); }
-  const std::string& Address() const { return address_; }
-
- private:
-  std::string Script(const std::string& command) {
-    std::string line = "bash " WOODSPIN_SOURCE_DIR "/scripts/pg-cluster.sh " + command + " " + folder_.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> out(popen(line.c_str(), "r"), pclose);
-    std::string text;
-    char buffer[512];
-    while (out && std::fgets(buffer, sizeof buffer, out.get())) text += buffer;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-  std::filesystem::path folder_;
-  std::string address_;
-};
-
 class PostgresOutage : public EngineTest {};
 
 TEST_P(PostgresOutage, RequestsAnswer503ChangeNothingAndRecoverWhenTheDatabaseReturns) {
-  OwnCluster cluster;
+  PrivateCluster cluster;
   ASSERT_NE(cluster.Address().find("port="), std::string::npos) << "the cluster did not start";
   TestServer server(DatabaseEngine::Sqlite, [&](json& settings) {
     settings["database"] = {{"engine", "postgresql"}, {"connection", cluster.Address()}};

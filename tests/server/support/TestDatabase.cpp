@@ -1,6 +1,8 @@
 #include "tests/server/support/TestDatabase.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -58,6 +60,30 @@ nlohmann::json TestDatabase::Setting() const {
   if (engine_ == DatabaseEngine::Sqlite) return {{"engine", "sqlite"}, {"file", file_.string()}};
   return {{"engine", "postgresql"},
           {"connection", PostgresAddress().value_or("") + " options='-csearch_path=" + schema_ + "'"}};
+}
+
+PrivateCluster::PrivateCluster(bool durable) : durable_(durable) {
+  std::random_device random;
+  folder_ = std::filesystem::temp_directory_path() / ("woodspin-cluster-" + std::to_string(random()));
+  address_ = Script("start");
+  if (address_.find("port=") == std::string::npos) address_.clear();
+}
+
+PrivateCluster::~PrivateCluster() { Script("stop"); }
+
+void PrivateCluster::Kill() { Script("kill"); }
+
+void PrivateCluster::Restart() { Script("start"); }
+
+std::string PrivateCluster::Script(const std::string& command) {
+  std::string line = "bash " WOODSPIN_SOURCE_DIR "/scripts/pg-cluster.sh " + command + " " + folder_.string() +
+                     (command == "start" && durable_ ? " --durable" : "");
+  std::unique_ptr<FILE, int (*)(FILE*)> out(popen(line.c_str(), "r"), pclose);
+  std::string text;
+  char buffer[512];
+  while (out && std::fgets(buffer, sizeof buffer, out.get())) text += buffer;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 void EngineTest::SetUp() {

@@ -38,6 +38,28 @@ class TestDatabase {
   bool available_ = true;
 };
 
+// A PostgreSQL cluster of its own (scripts/pg-cluster.sh): started by the constructor, stopped
+// and removed by the destructor, in a folder its unprivileged user can reach. `durable` syncs
+// commits to disk as a deployment would; otherwise only a crash of the machine could lose them.
+class PrivateCluster {
+ public:
+  explicit PrivateCluster(bool durable = false);
+  ~PrivateCluster();
+  PrivateCluster(const PrivateCluster&) = delete;
+  PrivateCluster& operator=(const PrivateCluster&) = delete;
+  // Empty when the cluster did not start.
+  const std::string& Address() const { return address_; }
+  // SIGKILL to all its processes, as a crash; Restart brings it back on the same port.
+  void Kill();
+  void Restart();
+
+ private:
+  std::string Script(const std::string& command);
+  std::filesystem::path folder_;
+  bool durable_;
+  std::string address_;
+};
+
 // Runs a test once per engine; the PostgreSQL run is skipped or fails as PostgresAddress says.
 class EngineTest : public ::testing::TestWithParam<DatabaseEngine> {
  protected:
