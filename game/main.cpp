@@ -107,9 +107,20 @@ int RunWindow(const Options& options) {
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
   game::InstallGame(driver.GetEngine());
   StartGame(options, [&driver] { driver.Step(1.f / 60.f); });
+  // The bot plays the window's frames, so a person can watch it.
+  const bool botPlays = options.bot || options.randomBot;
+  game::BotPlayer bot(driver, {.mode = options.randomBot ? game::BotMode::Random : game::BotMode::Safe});
   if (options.seconds >= 0.0) {
     const int frames = static_cast<int>(options.seconds * 60.0);
-    for (int i = 0; i < frames && !driver.QuitRequested(); ++i) driver.Step(1.f / 60.f);
+    for (int i = 0; i < frames && !driver.QuitRequested(); ++i) {
+      if (botPlays) {
+        bot.Step();
+      } else {
+        driver.Step(1.f / 60.f);
+      }
+    }
+  } else if (botPlays) {
+    driver.Run([&bot] { bot.BeforeFrame(); });
   } else {
     driver.Run();
   }

@@ -46,7 +46,7 @@ bool MapKey(SDL_Keycode code, Key& key) {
 }  // namespace
 
 Vec2 WindowDriver::WindowToReference(Vec2 p, Vec2 windowSize, Vec2 referenceSize) {
-  Rect fit = FitInside(referenceSize.x, referenceSize.y, windowSize.x, windowSize.y);
+  Rect fit = FitInsidePixels(referenceSize.x, referenceSize.y, windowSize.x, windowSize.y);
   if (fit.Empty()) return {};
   return {(p.x - fit.x) * referenceSize.x / fit.w, (p.y - fit.y) * referenceSize.y / fit.h};
 }
@@ -71,7 +71,6 @@ WindowDriver::WindowDriver(WindowDef def) : def_(std::move(def)) {
                                       height, SDL_WINDOW_RESIZABLE));
   if (!sdl_->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
   engine_ = std::make_unique<Engine>();
   Screen::SetSize(def_.referenceWidth, def_.referenceHeight);
@@ -80,6 +79,8 @@ WindowDriver::WindowDriver(WindowDef def) : def_(std::move(def)) {
                             .screenshotFolder = def_.screenshotFolder};
   render_ = &engine_->AddSystem<RenderSystem>(renderDef, sdl_->window.get());
 }
+
+SDL_Window* WindowDriver::Window() const { return sdl_->window.get(); }
 
 WindowDriver::~WindowDriver() {
   engine_.reset();
@@ -162,12 +163,22 @@ void WindowDriver::PumpEvents() {
   }
 }
 
+void WindowDriver::Tap(Vec2 referencePosition) {
+  tapPosition_ = referencePosition;
+  Input::PointerDown(referencePosition);
+  tapReleasePending_ = true;
+}
+
 void WindowDriver::Step(float seconds) {
   PumpEvents();
   engine_->RunFrame(seconds);
+  if (tapReleasePending_) {
+    Input::PointerUp(tapPosition_);
+    tapReleasePending_ = false;
+  }
 }
 
-void WindowDriver::Run() {
+void WindowDriver::Run(const std::function<void()>& beforeFrame) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   auto deadline = last;
@@ -178,6 +189,7 @@ void WindowDriver::Run() {
     auto now = Clock::now();
     float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
+    if (beforeFrame) beforeFrame();
     Step(elapsed > 0.f ? elapsed : (fps > 0 ? 1.f / fps : 0.f));
     if (period > Clock::duration::zero()) {
       deadline += period;

@@ -1,10 +1,13 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/App/Engine.h"
 #include "engine/Core/Math.h"
+
+struct SDL_Window;
 
 namespace engine {
 
@@ -12,7 +15,8 @@ class RenderSystem;
 
 struct WindowDef {
   std::string title = "Woodspin";
-  // The frame is drawn at this size and scaled to fit the window.
+  // Cameras, canvases and input use this size; the frame is drawn at the
+  // window's size, letterboxed, and shown pixel for pixel.
   int referenceWidth = 1080;
   int referenceHeight = 1920;
   int windowHeight = 0;  // 0 fits the display's usable height
@@ -33,14 +37,20 @@ class WindowDriver {
 
   Engine& GetEngine() { return *engine_; }
   RenderSystem& GetRenderSystem() { return *render_; }
+  SDL_Window* Window() const;
 
-  // Runs frames until quit is requested.
-  void Run();
+  // Runs frames until quit is requested; `beforeFrame`, when given, runs
+  // before each (a scripted player taps there).
+  void Run(const std::function<void()>& beforeFrame = {});
   // One frame of `seconds` without waiting: events, then the engine frame.
   void Step(float seconds);
   bool QuitRequested() const { return engine_->QuitRequested(); }
+  // A tap in reference pixels, as the headless driver makes one: pressed in
+  // the next frame, released in the one after.
+  void Tap(Vec2 referencePosition);
 
-  // A window position in points, for a window of that size, in reference pixels.
+  // A window position in points, for a window of that size, in reference
+  // pixels: the inverse of where the window shows the frame.
   static Vec2 WindowToReference(Vec2 windowPoint, Vec2 windowSize, Vec2 referenceSize);
 
  private:
@@ -53,6 +63,8 @@ class WindowDriver {
   RenderSystem* render_ = nullptr;
   bool minimised_ = false;
   long long primaryFinger_ = -1;
+  bool tapReleasePending_ = false;
+  Vec2 tapPosition_{};
 };
 
 }  // namespace engine

@@ -25,6 +25,9 @@ const char* FontFile(FontFace face) {
 
 int FontPixels(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
 
+// Twice the signed area of the triangle spanned by a and b.
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
 // A quad maps its texture affinely only when it is a parallelogram.
 bool IsParallelogram(const std::array<Vec2, 4>& c) {
   Vec2 d = (c[0] + c[2]) - (c[1] + c[3]);
@@ -40,15 +43,20 @@ SurfacePtr WrapImage(const Image& image) {
                                                        SDL_PIXELFORMAT_RGBA32));
 }
 
-PainterBackend::PainterBackend(int width, int height, SDL_Window* window)
-    : raster_(width > 0 ? width : 1, height > 0 ? height : 1), window_(window) {
+PainterBackend::PainterBackend(int width, int height, SDL_Window* window, int frameWidth, int frameHeight)
+    : width_(width), height_(height), raster_(1, 1) {
   if (width <= 0 || height <= 0) throw std::runtime_error("render size must be positive");
-  if (window_) {
-    renderer_.reset(SDL_CreateRenderer(window_, -1, 0));
-    if (!renderer_) throw std::runtime_error(std::string("cannot create a window renderer: ") + SDL_GetError());
-    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!frame_) throw std::runtime_error(std::string("cannot create the frame texture: ") + SDL_GetError());
+  scale_ = {0.f, 0.f};  // the first SetFrameSize always makes the raster
+  if (window) {
+    window_ = std::make_unique<WindowPresenter>(window);
+    SDL_Point out = window_->OutputSize();
+    placement_ = FitInsidePixels(float(width), float(height), float(out.x), float(out.y));
+    if (!placement_.Empty()) {
+      frameWidth = static_cast<int>(placement_.w);
+      frameHeight = static_cast<int>(placement_.h);
+    }
   }
+  SetFrameSize(frameWidth > 0 ? frameWidth : width, frameHeight > 0 ? frameHeight : height);
   if (TTF_Init() == 0) {
     ttfReady_ = true;
   } else {
@@ -60,13 +68,30 @@ PainterBackend::~PainterBackend() {
   texts_.clear();
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
-  frame_.reset();
-  renderer_.reset();
+  window_.reset();
+}
+
+std::string PainterBackend::RendererName() const { return window_ ? window_->RendererName() : std::string(); }
+
+void PainterBackend::SetFrameSize(int width, int height) {
+  Vec2 scale{float(width) / float(width_), float(height) / float(height_)};
+  if (scale.x == scale_.x && scale.y == scale_.y) return;
+  raster_ = Raster(width, height);
+  scale_ = scale;
 }
 
 void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
   ++frameCount_;
   stats_ = stats;
+  if (window_) {
+    // A resized window gets a frame of its new size; a minimised one keeps the old.
+    SDL_Point out = window_->OutputSize();
+    Rect placement = FitInsidePixels(float(width_), float(height_), float(out.x), float(out.y));
+    if (!placement.Empty()) {
+      placement_ = placement;
+      SetFrameSize(static_cast<int>(placement.w), static_cast<int>(placement.h));
+    }
+  }
   clips_.clear();
   ApplyClip();
   raster_.Clear(Color8::From(clear.WithAlpha(1.f)));
@@ -79,57 +104,56 @@ void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
 void PainterBackend::EndFrame() {
   stats_ = nullptr;
   raster_.Finish();  // headless frames are drawn too, for whoever reads them later
-  if (!window_) return;
-  SDL_UpdateTexture(frame_.get(), nullptr, raster_.Pixels(), Width() * 4);
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
-  Rect fit = FitInside(float(Width()), float(Height()), float(outW), float(outH));
-  SDL_FRect dst{fit.x, fit.y, fit.w, fit.h};
-  SDL_RenderCopyF(renderer_.get(), frame_.get(), nullptr, &dst);
-  SDL_RenderPresent(renderer_.get());
+  if (window_) window_->Present(raster_.Pixels(), FrameWidth(), FrameHeight(), placement_);
 }
 
-const Texture* PainterBackend::TextureFor(const Sprite& sprite) {
+const Texture* PainterBackend::TextureFor(const Sprite& sprite, float texelArea, float pixelArea, int& level) {
   const Image* key = sprite.image.get();
   if (!key) return nullptr;
   auto it = textures_.find(key);
-  if (it != textures_.end()) {
-    if (it->second.image.lock().get() == key) return &it->second.texture;
+  if (it != textures_.end() && it->second.image.lock().get() != key) {
     // A new image at a freed one's address: what is pending may still use the old texture.
     raster_.Finish();
     textures_.erase(it);
+    it = textures_.end();
   }
-  auto& entry = textures_[key];
-  entry.image = sprite.image;
-  entry.texture = Texture::FromImage(*sprite.image);
-  return &entry.texture;
+  if (it == textures_.end()) it = textures_.emplace(key, TextureEntry{sprite.image, {}}).first;
+  const float texelsPerPixel = pixelArea > 0.f ? std::sqrt(texelArea / pixelArea) : 1.f;
+  level = Texture::LevelFor(texelsPerPixel, *key);
+  auto& levels = it->second.levels;
+  if (levels.size() <= static_cast<std::size_t>(level)) levels.resize(level + 1);
+  if (!levels[level]) levels[level] = std::make_unique<Texture>(Texture::FromImage(*key, level));
+  return levels[level].get();
 }
 
 void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip,
                              Rect uv) {
   if (color.a <= 0.f || CurrentClip().Empty()) return;
+  std::array<Vec2, 4> c;
+  for (int i = 0; i < 4; ++i) c[i] = ToFrame(corners[i]);
   const Texture* texture = nullptr;
   Rect region{};
   float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;
   if (sprite) {
-    texture = TextureFor(*sprite);
-    if (!texture) return;
     const Rect& r = sprite->rect;
-    region = r;
     u0 = r.x + uv.x * r.w;
     u1 = r.x + (uv.x + uv.w) * r.w;
     v0 = r.y + uv.y * r.h;
     v1 = r.y + (uv.y + uv.h) * r.h;
+    int level = 0;
+    texture = TextureFor(*sprite, std::abs((u1 - u0) * (v1 - v0)), std::abs(Cross(c[1] - c[0], c[3] - c[0])), level);
+    if (!texture) return;
+    const float shrink = 1.f / float(1 << level);
+    region = {r.x * shrink, r.y * shrink, r.w * shrink, r.h * shrink};
+    u0 *= shrink, u1 *= shrink, v0 *= shrink, v1 *= shrink;
     if (FlipsX(flip)) std::swap(u0, u1);
     if (FlipsY(flip)) std::swap(v0, v1);
   }
-  const RasterVertex v[4] = {{corners[0].x, corners[0].y, u0, v0},
-                             {corners[1].x, corners[1].y, u1, v0},
-                             {corners[2].x, corners[2].y, u1, v1},
-                             {corners[3].x, corners[3].y, u0, v1}};
-  if (!texture || IsParallelogram(corners)) {
+  const RasterVertex v[4] = {{c[0].x, c[0].y, u0, v0},
+                             {c[1].x, c[1].y, u1, v0},
+                             {c[2].x, c[2].y, u1, v1},
+                             {c[3].x, c[3].y, u0, v1}};
+  if (!texture || IsParallelogram(c)) {
     raster_.FillConvex(v, 4, texture, color, region);
   } else {
     const RasterVertex a[3] = {v[0], v[1], v[2]}, b[3] = {v[0], v[2], v[3]};
@@ -141,18 +165,31 @@ void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& co
 
 void PainterBackend::AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color) {
   if (color.a <= 0.f || CurrentClip().Empty() || vertices.size() < 3) return;
+  const std::size_t count = vertices.size() / 3 * 3;
+  std::vector<Vec2> positions(count);
+  for (std::size_t i = 0; i < count; ++i) positions[i] = ToFrame(vertices[i].position);
   const Texture* texture = nullptr;
   Rect region{};
   if (sprite) {
-    texture = TextureFor(*sprite);
+    // One level for the whole shape, chosen by its area, so no seam shows between its triangles.
+    const Rect& r = sprite->rect;
+    float texelArea = 0.f, pixelArea = 0.f;
+    for (std::size_t i = 0; i < count; i += 3) {
+      pixelArea += std::abs(Cross(positions[i + 1] - positions[i], positions[i + 2] - positions[i]));
+      Vec2 a = vertices[i + 1].uv - vertices[i].uv, b = vertices[i + 2].uv - vertices[i].uv;
+      texelArea += std::abs(Cross(a, b)) * r.w * r.h;
+    }
+    int level = 0;
+    texture = TextureFor(*sprite, texelArea, pixelArea, level);
     if (!texture) return;
-    region = sprite->rect;
+    const float shrink = 1.f / float(1 << level);
+    region = {r.x * shrink, r.y * shrink, r.w * shrink, r.h * shrink};
   }
-  for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+  for (std::size_t i = 0; i < count; i += 3) {
     RasterVertex tri[3];
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
       const auto& pv = vertices[i + k];
-      tri[k] = {pv.position.x, pv.position.y, region.x + pv.uv.x * region.w, region.y + pv.uv.y * region.h};
+      tri[k] = {positions[i + k].x, positions[i + k].y, region.x + pv.uv.x * region.w, region.y + pv.uv.y * region.h};
     }
     raster_.FillConvex(tri, 3, texture, color, region);
   }
@@ -161,8 +198,9 @@ void PainterBackend::AddTriangles(const Sprite* sprite, std::span<const PaintVer
 
 void PainterBackend::ApplyClip() {
   Rect r = CurrentClip();
-  raster_.SetClip(static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-                  static_cast<int>(std::ceil(r.x + r.w)), static_cast<int>(std::ceil(r.y + r.h)));
+  Vec2 lo = ToFrame({r.x, r.y}), hi = ToFrame({r.x + r.w, r.y + r.h});
+  raster_.SetClip(static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)),
+                  static_cast<int>(std::ceil(hi.x)), static_cast<int>(std::ceil(hi.y)));
   if (r.Empty()) raster_.SetClip(0, 0, 0, 0);
 }
 
@@ -229,10 +267,13 @@ float PainterBackend::LineHeight(const TextStyle& style) {
 
 void PainterBackend::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style) {
   if (utf8.empty() || style.color.a <= 0.f || CurrentClip().Empty()) return;
-  const TextEntry* text = TextFor(utf8, style.face, FontPixels(style.size));
+  // Laid out in reference pixels, rendered at the frame's font size, so
+  // glyphs stay sharp in a smaller frame.
+  const TextEntry* text = TextFor(utf8, style.face, FontPixels(style.size * scale_.y));
   if (!text) return;
   // Whole pixels keep glyphs crisp.
-  float x = std::round(topLeft.x), y = std::round(topLeft.y);
+  Vec2 at = ToFrame(topLeft);
+  float x = std::round(at.x), y = std::round(at.y);
   float w = float(text->texture.width), h = float(text->texture.height);
   const RasterVertex v[4] = {{x, y, 0.f, 0.f}, {x + w, y, w, 0.f}, {x + w, y + h, w, h}, {x, y + h, 0.f, h}};
   raster_.FillConvex(v, 4, &text->texture, style.color, Rect{0.f, 0.f, w, h});

@@ -226,14 +226,37 @@ Coverage CoverageOf(const std::uint32_t* texels, int n) {
 
 }  // namespace
 
-Texture Texture::FromImage(const Image& image) {
+Texture Texture::FromImage(const Image& image, int level) {
   Texture t;
-  t.width = image.Width();
-  t.height = image.Height();
+  const int side = 1 << level;
+  t.width = (image.Width() + side - 1) >> level;
+  t.height = (image.Height() + side - 1) >> level;
   t.pixels.resize(static_cast<std::size_t>(t.width) * t.height);
-  const std::uint8_t* p = image.Data();
-  for (std::size_t i = 0; i < t.pixels.size(); ++i, p += 4) {
-    t.pixels[i] = Pack(p[3], p[0], p[1], p[2]);
+  const std::uint8_t* data = image.Data();
+  if (level == 0) {
+    const std::uint8_t* p = data;
+    for (std::size_t i = 0; i < t.pixels.size(); ++i, p += 4) t.pixels[i] = Pack(p[3], p[0], p[1], p[2]);
+  } else {
+    for (int y = 0; y < t.height; ++y) {
+      const int y1 = std::min(image.Height(), (y + 1) * side);
+      for (int x = 0; x < t.width; ++x) {
+        const int x1 = std::min(image.Width(), (x + 1) * side);
+        std::uint64_t r = 0, g = 0, b = 0, a = 0, count = 0;
+        for (int sy = y * side; sy < y1; ++sy) {
+          const std::uint8_t* p = data + (static_cast<std::size_t>(sy) * image.Width() + x * side) * 4;
+          for (int sx = x * side; sx < x1; ++sx, p += 4) {
+            r += p[0] * p[3];
+            g += p[1] * p[3];
+            b += p[2] * p[3];
+            a += p[3];
+            ++count;
+          }
+        }
+        auto channel = [a](std::uint64_t sum) { return a ? static_cast<std::uint32_t>((sum + a / 2) / a) : 0u; };
+        t.pixels[static_cast<std::size_t>(y) * t.width + x] =
+            Pack(static_cast<std::uint32_t>((a + count / 2) / count), channel(r), channel(g), channel(b));
+      }
+    }
   }
   t.rows.resize(t.height);
   for (int y = 0; y < t.height; ++y) {
@@ -241,6 +264,15 @@ Texture Texture::FromImage(const Image& image) {
   }
   t.opaque = std::all_of(t.rows.begin(), t.rows.end(), [](Coverage c) { return c == Coverage::Opaque; });
   return t;
+}
+
+int Texture::LevelFor(float texelsPerPixel, const Image& image) {
+  if (!(texelsPerPixel > 1.f)) return 0;
+  // Rounded: a little blur at 1.5 texels a pixel looks better than every other texel dropped.
+  int level = static_cast<int>(std::floor(std::log2(texelsPerPixel) + 0.5f));
+  int largest = 0;
+  while ((std::max(image.Width(), image.Height()) >> (largest + 1)) > 0) ++largest;
+  return std::clamp(level, 0, largest);
 }
 
 // How far ahead of the row being drawn the frame is fetched.
@@ -283,8 +315,35 @@ void Raster::FillConvex(const RasterVertex* c, int count, const Texture* texture
   std::copy_n(c, count, p.corners);
 }
 
+bool Raster::Hides(const Polygon& p) const {
+  if (p.clipX0 != 0 || p.clipY0 != 0 || p.clipX1 != width_ || p.clipY1 != height_) return false;
+  if (MakeTint(p.tint).a < 256 || (p.texture && !p.texture->opaque)) return false;
+  // Convex: holding the corner pixels' centres, it holds every centre between.
+  const float x0 = 0.5f, y0 = 0.5f, x1 = width_ - 0.5f, y1 = height_ - 0.5f;
+  const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  float turn = 0.f;  // the polygon's winding, from its first corner that turns
+  for (int i = 0; i < p.count; ++i) {
+    const RasterVertex &a = p.corners[i], &b = p.corners[(i + 1) % p.count];
+    for (const Vec2& c : corners) {
+      float side = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      if (std::abs(side) < 1e-3f) return false;  // on an edge: leave it to the fill rule
+      if (turn == 0.f) turn = side;
+      if ((side > 0.f) != (turn > 0.f)) return false;
+    }
+  }
+  return true;
+}
+
 void Raster::Finish() {
   if (!pendingClear_ && pending_.empty()) return;
+  // What an opaque polygon over the whole frame hides need not be drawn (a
+  // full-screen background hides the clear).
+  for (std::size_t i = pending_.size(); i-- > 0;) {
+    if (!Hides(pending_[i])) continue;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    pendingClear_.reset();
+    break;
+  }
   std::atomic<int> nextBand = 0;
   auto drawBands = [this, &nextBand] {
     for (int top; (top = nextBand++ * BandRows) < height_;) DrawBand(top, std::min(height_, top + BandRows));

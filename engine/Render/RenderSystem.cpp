@@ -26,7 +26,8 @@ RenderSystem::RenderSystem(RenderSystemDef def) : RenderSystem(std::move(def), n
 RenderSystem::RenderSystem(RenderSystemDef def, SDL_Window* window) : def_(std::move(def)) {
   RegisterRenderComponents();
   backend_ = std::make_unique<detail::PainterBackend>(OrScreen(def_.width, Screen::Width()),
-                                                      OrScreen(def_.height, Screen::Height()), window);
+                                                      OrScreen(def_.height, Screen::Height()), window,
+                                                      def_.frameWidth, def_.frameHeight);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -35,6 +36,9 @@ RenderSystem* RenderSystem::Find() { return Engine::Exists() ? Engine::Get().Get
 
 int RenderSystem::Width() const { return backend_->Width(); }
 int RenderSystem::Height() const { return backend_->Height(); }
+int RenderSystem::FrameWidth() const { return backend_->FrameWidth(); }
+int RenderSystem::FrameHeight() const { return backend_->FrameHeight(); }
+std::string RenderSystem::WindowRenderer() const { return backend_->RendererName(); }
 
 int RenderSystem::AddScreenPass(ScreenPassDef pass) {
   int layer = SortingLayers::IndexOf(pass.sortingLayer);

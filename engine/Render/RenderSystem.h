@@ -27,9 +27,14 @@ struct RenderStats {
 };
 
 struct RenderSystemDef {
-  // The frame size; 0 takes the Screen size when the system is made.
+  // The reference size that cameras and canvases lay out in; 0 takes the
+  // Screen size when the system is made.
   int width = 0;
   int height = 0;
+  // The size the frame is drawn at off-screen (a smaller preview); 0 is the
+  // reference size. In a window the frame takes the window's size.
+  int frameWidth = 0;
+  int frameHeight = 0;
   // Where F12 screenshots go; empty means DataFolder()/screenshots.
   std::filesystem::path screenshotFolder{};
 };
@@ -41,6 +46,8 @@ class PainterBackend;
 // Draws every frame in the engine's Render step: the main camera's background,
 // the renderers in sorting order, then presents. Without a window it draws
 // into an off-screen surface, so a frame can be read back or saved as a PNG.
+// Everything is placed in reference pixels; the frame is drawn at the size
+// it is shown at (the window's, letterboxed), each coordinate scaled.
 class RenderSystem : public FrameSystem {
  public:
   // An off-screen renderer.
@@ -52,13 +59,20 @@ class RenderSystem : public FrameSystem {
   // The engine's render system, or null when it has none.
   static RenderSystem* Find();
 
+  // The reference size.
   int Width() const;
   int Height() const;
+  // The size the frame is drawn at: the reference size off-screen unless
+  // asked otherwise, in a window the letterboxed window size.
+  int FrameWidth() const;
+  int FrameHeight() const;
+  // The window's SDL renderer ("software", "opengl", ...); empty off-screen.
+  std::string WindowRenderer() const;
 
   int AddScreenPass(ScreenPassDef pass);
   void RemoveScreenPass(int id);
 
-  // The last drawn frame at its full size.
+  // The last drawn frame at the size it was drawn at (FrameWidth x FrameHeight).
   Image Capture() const;
   Color8 ReadPixel(int x, int y) const;
   // Throws std::runtime_error when the file cannot be written.

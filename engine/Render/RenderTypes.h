@@ -83,5 +83,14 @@ inline Rect FitInside(float contentWidth, float contentHeight, float outerWidth,
   return {(outerWidth - w) * 0.5f, (outerHeight - h) * 0.5f, w, h};
 }
 
+// FitInside in whole pixels, at least one each way: where a window shows the
+// frame drawn at its size, pixel for pixel.
+inline Rect FitInsidePixels(float contentWidth, float contentHeight, float outerWidth, float outerHeight) {
+  Rect fit = FitInside(contentWidth, contentHeight, outerWidth, outerHeight);
+  if (fit.Empty()) return {};
+  float w = std::max(1.f, std::round(fit.w)), h = std::max(1.f, std::round(fit.h));
+  return {std::floor((outerWidth - w) * 0.5f), std::floor((outerHeight - h) * 0.5f), w, h};
+}
+
 
 }  // namespace engine

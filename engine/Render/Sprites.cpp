@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,9 +13,18 @@
 namespace engine {
 namespace {
 
+// A PNG found in a folder, decoded when its sprite is first looked up: the
+// art of every wheel, knife and screen decoded at once would take over a
+// hundred megabytes, most of it for sprites a run never shows.
+struct SpriteFile {
+  std::filesystem::path file;
+  SpriteDef def;
+};
+
 struct SpriteStore {
   // std::map keeps Sprite addresses stable while others are added.
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
+  std::map<std::string, SpriteFile, std::less<>> undecoded;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> placeholders;
   std::set<std::string, std::less<>> reported;
   bool defaultLoaded = false;
@@ -100,17 +110,35 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
   for (auto& [name, overrideEntry] : overrides.items()) {
     if (!files.count(name)) Log::Warning(overridesFile.string() + ": no PNG for sprite '" + name + "'");
   }
+  // Every entry is read before any sprite changes, so a bad one changes nothing.
+  std::vector<std::pair<std::string, SpriteFile>> found;
   for (auto& [name, file] : files) {
     if (keepExisting && store.sprites.count(name)) continue;
     SpriteDef def = overrides.contains(name) ? ReadDef(name, overrides[name], folderDefault) : folderDefault;
-    try {
-      auto image = std::make_shared<const Image>(Image::Load(file));
-      store.sprites[name] = MakeSprite(name, std::move(image), def);
-    } catch (const std::runtime_error& e) {
-      Log::Error(e.what());
-    }
+    found.emplace_back(name, SpriteFile{file, def});
+  }
+  for (auto& [name, file] : found) {
+    store.sprites.erase(name);
+    store.undecoded[name] = std::move(file);
   }
   ++store.generation;
+}
+
+// Decodes a sprite found in a folder; an unreadable PNG is logged and forgotten.
+const Sprite* Decode(SpriteStore& store, std::string_view name) {
+  auto it = store.undecoded.find(name);
+  if (it == store.undecoded.end()) return nullptr;
+  SpriteFile file = std::move(it->second);
+  std::string key = it->first;
+  store.undecoded.erase(it);
+  try {
+    auto image = std::make_shared<const Image>(Image::Load(file.file));
+    auto& sprite = store.sprites[key] = MakeSprite(key, std::move(image), file.def);
+    return sprite.get();
+  } catch (const std::runtime_error& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
 }
 
 void EnsureDefault(SpriteStore& store) {
@@ -134,7 +162,7 @@ const Sprite* Sprites::Find(std::string_view name) {
   auto& store = Store();
   EnsureDefault(store);
   auto it = store.sprites.find(name);
-  return it == store.sprites.end() ? nullptr : it->second.get();
+  return it == store.sprites.end() ? Decode(store, name) : it->second.get();
 }
 
 const Sprite& Sprites::Get(std::string_view name) {
@@ -168,6 +196,7 @@ const Sprite& Sprites::Add(std::string name, Image image, SpriteDef def) {
   }
   auto sprite = MakeSprite(name, std::make_shared<const Image>(std::move(image)), def);
   const Sprite& ref = *sprite;
+  store.undecoded.erase(name);
   store.sprites[name] = std::move(sprite);
   ++store.generation;
   return ref;
@@ -176,6 +205,7 @@ const Sprite& Sprites::Add(std::string name, Image image, SpriteDef def) {
 void Sprites::Clear() {
   auto& store = Store();
   store.sprites.clear();
+  store.undecoded.clear();
   store.reported.clear();
   store.defaultLoaded = false;
   ++store.generation;
@@ -186,6 +216,8 @@ std::vector<std::string> Sprites::Names() {
   EnsureDefault(store);
   std::vector<std::string> names;
   for (auto& [name, sprite] : store.sprites) names.push_back(name);
+  for (auto& [name, file] : store.undecoded) names.push_back(name);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

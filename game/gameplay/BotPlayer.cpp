@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/App/HeadlessDriver.h"
+#include "engine/App/WindowDriver.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Scene/Entity.h"
@@ -19,14 +20,28 @@ constexpr float DegreesPerRadian = 180.f / std::numbers::pi_v<float>;
 
 }  // namespace
 
-BotPlayer::BotPlayer(engine::HeadlessDriver& driver, BotDef def) : driver_(driver), def_(def), random_(def.seed) {}
+BotPlayer::BotPlayer(engine::HeadlessDriver& driver, BotDef def)
+    : tap_([&driver](engine::Vec2 at) { driver.Tap(at); }),
+      step_([&driver] { driver.Step(); }),
+      def_(def),
+      random_(def.seed) {}
 
-void BotPlayer::Step() {
+BotPlayer::BotPlayer(engine::WindowDriver& driver, BotDef def)
+    : tap_([&driver](engine::Vec2 at) { driver.Tap(at); }),
+      step_([&driver] { driver.Step(1.f / 60.f); }),
+      def_(def),
+      random_(def.seed) {}
+
+void BotPlayer::BeforeFrame() {
   if (WantsToTap()) {
-    driver_.Tap(def_.tapPosition);
+    tap_(def_.tapPosition);
     ++taps_;
   }
-  driver_.Step();
+}
+
+void BotPlayer::Step() {
+  BeforeFrame();
+  step_();
 }
 
 bool BotPlayer::WantsToTap() {

@@ -13,21 +13,33 @@
 #include "engine/Render/RenderSystem.h"
 #include "engine/Render/detail/Raster.h"
 #include "engine/Render/detail/SdlHandles.h"
+#include "engine/Render/detail/WindowPresenter.h"
 
 namespace engine::detail {
 
-// Draws the frame in software into a Raster, the same way with and without
-// a window; with one, each frame is uploaded to a texture that is
-// letterboxed into the window. Text is rendered by SDL_ttf into textures.
+// Draws the frame in software into a Raster. Callers give reference pixels;
+// the frame may be drawn at another size (the window's), each coordinate
+// scaled on the way in, sprites sampled from the averaged level nearest to
+// one texel a pixel and text rendered at the scaled font size, so the frame
+// looks as if drawn at that size. With a window, the frame is drawn at the
+// size it shows at and presented without scaling. Text is rendered by SDL_ttf.
 class PainterBackend {
  public:
-  PainterBackend(int width, int height, SDL_Window* window);
+  // `width` x `height` reference pixels, drawn at `frameWidth` x `frameHeight`
+  // (0 for the reference size); a window sets the frame size itself.
+  PainterBackend(int width, int height, SDL_Window* window, int frameWidth = 0, int frameHeight = 0);
   ~PainterBackend();
   PainterBackend(const PainterBackend&) = delete;
   PainterBackend& operator=(const PainterBackend&) = delete;
 
-  int Width() const { return raster_.Width(); }
-  int Height() const { return raster_.Height(); }
+  // The reference size.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The size the frame is drawn at.
+  int FrameWidth() const { return raster_.Width(); }
+  int FrameHeight() const { return raster_.Height(); }
+  // The window's renderer, or empty off-screen.
+  std::string RendererName() const;
 
   void BeginFrame(Color clear, RenderStats* stats);
   void EndFrame();
@@ -48,21 +60,27 @@ class PainterBackend {
  private:
   struct TextureEntry {
     std::weak_ptr<const Image> image;
-    Texture texture;
+    std::vector<std::unique_ptr<Texture>> levels;  // made when first drawn at that level
   };
   struct TextEntry {
     Texture texture;
     std::uint64_t lastUsed = 0;
   };
-  const Texture* TextureFor(const Sprite& sprite);
+  // The texture of the level that maps a region of `texelArea` texels onto
+  // `pixelArea` frame pixels nearest to one to one; `level` receives it.
+  const Texture* TextureFor(const Sprite& sprite, float texelArea, float pixelArea, int& level);
   TTF_Font* FontFor(FontFace face, int pixelSize);
   const TextEntry* TextFor(std::string_view utf8, FontFace face, int pixelSize);
   void ApplyClip();
+  void SetFrameSize(int width, int height);
+  Vec2 ToFrame(Vec2 p) const { return p.Scaled(scale_); }
 
+  int width_;
+  int height_;
   Raster raster_;
-  SDL_Window* window_;
-  RendererPtr renderer_;  // presents the frame in the window
-  TexturePtr frame_;      // the uploaded frame
+  Vec2 scale_{1.f, 1.f};  // frame pixels per reference pixel
+  std::unique_ptr<WindowPresenter> window_;
+  Rect placement_{};  // where the frame shows in the window
   std::unordered_map<const Image*, TextureEntry> textures_;
   std::map<std::pair<int, int>, FontPtr> fonts_;
   std::unordered_map<std::string, TextEntry> texts_;

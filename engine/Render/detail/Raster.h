@@ -18,7 +18,13 @@ struct Texture {
   std::vector<Coverage> rows;  // per texel row: unturned spans skip or copy
   bool opaque = true;  // no texel with alpha below 255
 
-  static Texture FromImage(const Image& image);
+  // Level 0 is the image itself; level n averages squares of 2^n texels (the
+  // colour weighted by alpha, so clear texels do not darken edges), for
+  // drawing the image 2^n times smaller without dropping texels.
+  static Texture FromImage(const Image& image, int level = 0);
+  // The level whose texels come closest to one per frame pixel when
+  // `texelsPerPixel` texels of level 0 fall on each pixel (0 up close).
+  static int LevelFor(float texelsPerPixel, const Image& image);
 };
 
 // A polygon corner in frame pixels with its texture position in texels.
@@ -63,6 +69,8 @@ class Raster {
     Rect region;
     int clipX0, clipY0, clipX1, clipY1;
   };
+  // Whether the polygon replaces every pixel of the frame.
+  bool Hides(const Polygon& polygon) const;
   void DrawBand(int top, int bottom);
   void Fill(const Polygon& polygon, int top, int bottom);
 

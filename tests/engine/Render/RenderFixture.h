@@ -24,13 +24,15 @@ class RenderTest : public ::testing::Test {
   static constexpr int H = 160;
 
  protected:
+  // How the render system is made: at the frame's own size unless a test says otherwise.
+  virtual RenderSystemDef RenderDef() const { return {}; }
 
   void SetUp() override {
     std::filesystem::create_directories(folder_ / "art");
     Settings::Current().Set("assetFolder", folder_.string());
     Sprites::Clear();
     driver_ = std::make_unique<HeadlessDriver>(HeadlessDef{.screenWidth = W, .screenHeight = H});
-    render_ = &driver_->GetEngine().AddSystem<RenderSystem>();
+    render_ = &driver_->GetEngine().AddSystem<RenderSystem>(RenderDef());
     auto& cameraEntity = World::Get().CreateEntity("Camera");
     cameraEntity.SetTag("MainCamera");
     camera_ = &cameraEntity.AddComponent<Camera>();

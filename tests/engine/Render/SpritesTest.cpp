@@ -97,6 +97,20 @@ TEST_F(SpritesTest, UnreadablePngAndOutOfRangeRectAreLoggedNotFatal) {
   EXPECT_TRUE(Log::Contains("outside its image"));
 }
 
+TEST_F(SpritesTest, FolderSpritesAreListedOnceBeforeAndAfterFirstUse) {
+  auto art = folder_ / "art";
+  Image(4, 4, Red).SavePng(art / "a.png");
+  Image(4, 4, Blue).SavePng(art / "b.png");
+  Sprites::LoadFolder(art);
+  const std::vector<std::string> both{"a", "b"};
+  EXPECT_EQ(Sprites::Names(), both);
+  EXPECT_EQ(Sprites::Get("b").image->At(0, 0), Blue);
+  EXPECT_EQ(Sprites::Names(), both);
+  Sprites::Add("a", Image(2, 2, Green));  // replaces the folder's, read or not
+  EXPECT_EQ(Sprites::Get("a").image->At(0, 0), Green);
+  EXPECT_EQ(Sprites::Names(), both);
+}
+
 TEST_F(SpritesTest, SpriteAddedLaterReplacesThePlaceholder) {
   auto& r = Place("late");
   EXPECT_TRUE(r.GetSprite()->placeholder);

@@ -33,6 +33,8 @@ TEST(WindowToReferenceTest, LetterboxedWindowPointsMapToReferencePixels) {
       {{1080.f, 960.f}, {810.f, 960.f}, {1080.f, 1920.f}},
       {{540.f, 1920.f}, {0.f, 480.f}, {0.f, 0.f}},          // bars above and below
       {{540.f, 1920.f}, {270.f, 960.f}, {540.f, 960.f}},
+      {{519.f, 921.f}, {259.f, 460.5f}, {540.f, 960.f}},   // the frame is 518 x 921, at x 0
+      {{519.f, 921.f}, {518.f, 921.f}, {1080.f, 1920.f}},
   };
   for (const auto& c : cases) {
     Vec2 got = WindowDriver::WindowToReference(c.point, c.window, reference);
@@ -93,16 +95,58 @@ TEST(WindowSmokeTest, OpensTheWindowDrawsAndSavesAScreenshot) {
   Sprites::Clear();
 }
 
+// A window wider than the reference aspect: the frame is drawn at the
+// window's height, bars beside it, and a click on the frame maps back to
+// the reference pixel under it.
+TEST(WindowSmokeTest, AWiderWindowDrawsAFrameOfItsHeightAndMapsClicksThroughTheBars) {
+  auto driver = OpenOrSkip({.title = "letterboxed window", .referenceWidth = 270, .referenceHeight = 480,
+                            .windowHeight = 240});
+  if (!driver) GTEST_SKIP() << openError;
+  SDL_Window* window = driver->Window();
+  SDL_SetWindowSize(window, 335, 240);
+  // The new size arrives with the window system's events, which each step pumps.
+  auto& render = driver->GetRenderSystem();
+  for (int i = 0; i < 600 && render.FrameHeight() != 240; ++i) driver->Step(1.f / 60.f);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (ww != 335 || wh != 240) GTEST_SKIP() << "the window system kept the window at " << ww << "x" << wh;
+  for (int i = 0; i < 600 && render.FrameWidth() != 135; ++i) driver->Step(1.f / 60.f);
+  EXPECT_EQ(render.FrameWidth(), 135);
+  EXPECT_EQ(render.FrameHeight(), 240);
+  EXPECT_EQ(render.Width(), 270);
+
+  Vec2 pressed{-1.f, -1.f};
+  struct Probe : Component {
+    Vec2* pressed;
+    void Update() override {
+      if (Input::GetMouseButtonDown()) *pressed = Input::MousePosition();
+    }
+  };
+  World::Get().CreateEntity("Probe").AddComponent<Probe>().pressed = &pressed;
+  driver->Step(1.f / 60.f);  // the probe starts
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(window);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 100 + 135 / 4;  // a quarter into the frame, which starts after a 100-point bar
+  press.button.y = 60;
+  SDL_PushEvent(&press);
+  driver->Step(1.f / 60.f);
+  EXPECT_NEAR(pressed.x, 270.f / 4, 3.f);
+  EXPECT_NEAR(pressed.y, 120.f, 3.f);
+}
+
 TEST(WindowSmokeTest, WindowEventsFeedInputAndTheEngine) {
   auto driver = OpenOrSkip({.title = "window events", .referenceWidth = 270, .referenceHeight = 480,
                             .windowHeight = 240});
   if (!driver) GTEST_SKIP() << openError;
   auto& watcher = World::Get().CreateEntity("Watcher").AddComponent<Watcher>();
   driver->Step(1.f / 60.f);
-  SDL_Window* window = SDL_GetWindowFromID(1) ? SDL_GetWindowFromID(1) : nullptr;
-  Uint32 windowId = window ? SDL_GetWindowID(window) : 0;
+  SDL_Window* window = driver->Window();
+  Uint32 windowId = SDL_GetWindowID(window);
   int ww = 0, wh = 0;
-  if (window) SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetWindowSize(window, &ww, &wh);
 
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
@@ -139,10 +183,8 @@ TEST(WindowSmokeTest, WindowEventsFeedInputAndTheEngine) {
   driver->Step(1.f / 60.f);
   EXPECT_TRUE(down);
   EXPECT_TRUE(backDown);
-  if (ww > 0) {
-    EXPECT_NEAR(position.x, 135.f, 3.f);
-    EXPECT_NEAR(position.y, 120.f, 3.f);
-  }
+  EXPECT_NEAR(position.x, 135.f, 3.f);
+  EXPECT_NEAR(position.y, 120.f, 3.f);
 
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
