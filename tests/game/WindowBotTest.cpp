@@ -23,7 +23,7 @@ TEST(WindowBotTest, TheBotThrowsKnivesInTheWindowFrameAfterFrame) {
     GTEST_SKIP() << e.what();
   }
   engine::Log::SetEchoToStderr(false);
-  engine::Preferences::Open(FreshPreferences("window-bot"));
+  FreshDevice device;
   engine::Templates::Clear();
   InstallGame(driver->GetEngine());
   AddSpritesOfArtSizes();
@@ -35,7 +35,6 @@ TEST(WindowBotTest, TheBotThrowsKnivesInTheWindowFrameAfterFrame) {
   EXPECT_GE(GameManager::score, 5);
   EXPECT_FALSE(GameManager::isGameOver);
   driver.reset();
-  engine::Preferences::Close();
 }
 
 }  // namespace
