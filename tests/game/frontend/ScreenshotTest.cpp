@@ -1,0 +1,155 @@
+// The front end's screens in the real window (Xvfb on the test machine),
+// saved as PNGs under the build folder and checked at chosen pixels. Skipped
+// when no display can be opened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/App/WindowDriver.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/UiImage.h"
+#include "game/GameApp.h"
+#include "game/SceneNames.h"
+#include "game/frontend/GeneralFunction.h"
+#include "game/frontend/popups/LoadingUI.h"
+#include "game/frontend/popups/UiGameConstants.h"
+#include "game/frontend/toasts/ToastHelper.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/SdkApp.h"
+#include "tests/game/support/Shell.h"
+
+// The X11 and GL driver libraries keep allocations past SDL_Quit; this binary
+// skips leak checking (the headless front-end tests keep it).
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+namespace game::testing {
+namespace {
+
+// A 540 x 960 frame: the reference layout at half size.
+constexpr int Width = 540;
+constexpr int Height = 960;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEchoToStderr(false);
+    device_ = std::make_unique<FreshDevice>();
+    engine::Templates::Clear();
+    try {
+      driver_ = std::make_unique<engine::WindowDriver>(
+          engine::WindowDef{.title = "front end screenshots", .referenceWidth = Width, .referenceHeight = Height});
+    } catch (const std::runtime_error& e) {
+      GTEST_SKIP() << e.what();
+    }
+    driver_->GetEngine().AddSystem<engine::AudioSystem>();
+    Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());
+    InstallGame(driver_->GetEngine());
+    Zorbel::SDK::Ads::ZorbelSupport::RegisterLoadHooks();
+    engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
+    std::filesystem::create_directories(WOODSPIN_SCREENSHOT_DIR);
+  }
+  void TearDown() override {
+    engine::Time::SetTimeScale(1.f);
+    driver_.reset();
+    device_.reset();
+  }
+
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (condition()) return true;
+      driver_->Step(1.f / 60.f);
+    }
+    return condition();
+  }
+  void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) driver_->Step(1.f / 60.f);
+  }
+  GeneralFunction& Shell() { return *GeneralFunction::intance; }
+  float Bar() { return Shell().loadingUI->loadingSlideImage->FillAmount(); }
+  // The start-up at four times speed: the bar's fills run on game time.
+  void FinishStartUp() {
+    engine::Time::SetTimeScale(4.f);
+    ASSERT_TRUE(StepUntil([this] { return Shell().StartUpFinished(); }, 60 * 10));
+    engine::Time::SetTimeScale(1.f);
+    Steps(3);
+  }
+
+  // Saves the last frame and reads a pixel of it (x, y from the top left).
+  engine::Image Shot(const char* name) {
+    auto image = driver_->GetRenderSystem().Capture();
+    image.SavePng(std::filesystem::path(WOODSPIN_SCREENSHOT_DIR) / (std::string(name) + ".png"));
+    return image;
+  }
+  static Rgb At(const engine::Image& image, int x, int y) {
+    auto c = image.At(x, y);
+    return {c.r, c.g, c.b};
+  }
+
+  std::unique_ptr<FreshDevice> device_;
+  std::unique_ptr<engine::WindowDriver> driver_;
+};
+
+TEST_F(ScreenshotTest, TheLoadingScreenWithItsBarPartFilled) {
+  engine::Time::SetTimeScale(4.f);
+  ASSERT_TRUE(StepUntil([this] { return Bar() > 0.35f && Bar() < 0.45f; }, 60 * 10));
+  Steps(1);
+  auto image = Shot("loading");
+  // The bar spans x 90..450 at y 740; filled on the left, the dark track on the right.
+  auto filled = At(image, 110, 740);
+  auto empty = At(image, 430, 740);
+  EXPECT_GT(filled.r, 180);
+  EXPECT_GT(filled.g, 110);
+  EXPECT_LT(filled.b, 110);
+  EXPECT_LT(empty.r, 110);
+  EXPECT_LT(empty.g, 90);
+}
+
+TEST_F(ScreenshotTest, TheHomeScene) {
+  FinishStartUp();
+  auto image = Shot("home");
+  auto play = At(image, 200, 630);  // the green play button
+  EXPECT_GT(play.g, play.r + 40);
+  EXPECT_GT(play.g, play.b + 40);
+  auto background = At(image, 270, 780);  // the blue home background
+  EXPECT_GT(background.b, background.r + 20);
+}
+
+TEST_F(ScreenshotTest, TheSettingsPopupOpen) {
+  FinishStartUp();
+  Shell().ShowPopup(UiGameConstants::SettingUI);
+  Steps(40);
+  auto image = Shot("settings");
+  auto panel = At(image, 150, 560);  // the cream panel between the two rows
+  EXPECT_GT(panel.r, 190);
+  EXPECT_GT(panel.g, 160);
+  EXPECT_GT(panel.b, 110);
+  auto dimmed = At(image, 270, 900);  // the background under the dim
+  EXPECT_LT(dimmed.b, 90);
+  auto toggle = At(image, 360, 408);  // the sound toggle, on: green
+  EXPECT_GT(toggle.g, toggle.r + 30);
+}
+
+TEST_F(ScreenshotTest, AToast) {
+  FinishStartUp();
+  ToastHelper::ShowTempMessage("Opps! Don't have enough apples");
+  Steps(36);  // at the top of its slide, fully shown
+  auto image = Shot("toast");
+  auto strip = At(image, 100, 553);  // the dark strip, above its text
+  EXPECT_LT(strip.r, 70);
+  EXPECT_LT(strip.g, 70);
+  EXPECT_LT(strip.b, 90);
+}
+
+}  // namespace
+}  // namespace game::testing
