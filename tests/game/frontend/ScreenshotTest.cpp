@@ -48,7 +48,8 @@ class ScreenshotTest : public ::testing::Test {
     engine::Templates::Clear();
     try {
       driver_ = std::make_unique<engine::WindowDriver>(
-          engine::WindowDef{.title = "front end screenshots", .referenceWidth = Width, .referenceHeight = Height});
+          engine::WindowDef{.title = "front end screenshots", .referenceWidth = Width, .referenceHeight = Height,
+                            .windowHeight = Height});
     } catch (const std::runtime_error& e) {
       GTEST_SKIP() << e.what();
     }
@@ -85,14 +86,15 @@ class ScreenshotTest : public ::testing::Test {
     Steps(3);
   }
 
-  // Saves the last frame and reads a pixel of it (x, y from the top left).
+  // Saves the last frame. Pixels are read at places of the 540 x 960 layout,
+  // scaled to the frame the window drew (x, y from the top left).
   engine::Image Shot(const char* name) {
     auto image = driver_->GetRenderSystem().Capture();
     image.SavePng(std::filesystem::path(WOODSPIN_SCREENSHOT_DIR) / (std::string(name) + ".png"));
     return image;
   }
   static Rgb At(const engine::Image& image, int x, int y) {
-    auto c = image.At(x, y);
+    auto c = image.At(x * image.Width() / Width, y * image.Height() / Height);
     return {c.r, c.g, c.b};
   }
 
