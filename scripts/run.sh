@@ -1,9 +1,75 @@
 #!/usr/bin/env bash
-# Set-up, build, then runs the program in a window (for now the engine demo;
-# pass --headless --frames N [--screenshot FILE.png] to run without one).
+# Runs the game in a window against a local back-end, with no set-up beyond
+# Debian's packages:
+#   scripts/run.sh [--offline] [game options...]
+# It installs what is missing (scripts/setup.sh), builds the game and the
+# back-end, makes on first use a local CA and server certificate under the
+# data folder's dev-server/ (with the back-end's database beside them),
+# starts the back-end on 127.0.0.1 on a free port in development mode, and
+# points the game at it (ZorbelConfig.domain and ZorbelConfig.caFile). The
+# back-end stops when the game exits. With --offline no back-end runs: the
+# SDK answers on the device with its offline server.
+# The data folder is the game's: --set dataFolder=DIR, else
+# $XDG_DATA_HOME/woodspin, else ~/.local/share/woodspin.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+build="${WOODSPIN_BUILD_DIR:-build}"
+
+offline=false
+game_args=()
+data="${XDG_DATA_HOME:-$HOME/.local/share}/woodspin"
+previous=""
+for arg in "$@"; do
+  if [[ "$arg" == "--offline" ]]; then
+    offline=true
+    continue
+  fi
+  if [[ "$previous" == "--set" && "$arg" == dataFolder=* ]]; then data="${arg#dataFolder=}"; fi
+  game_args+=("$arg")
+  previous="$arg"
+done
+
 bash scripts/setup.sh
-bash scripts/build.sh build
-exec build/game/woodspin "$@"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target woodspin woodspin-server woodspin_generated_assets >/dev/null
+
+if $offline; then
+  exec "$build/game/woodspin" --set ZorbelConfig.isFakeServer=true "${game_args[@]}"
+fi
+
+source scripts/dev-certificate.sh
+dev="$data/dev-server"
+make_dev_certificate "$dev"
+app_id="$(sed -n 's/.*"applicationId" *: *"\([^"]*\)".*/\1/p' data/platform/Device.json)"
+log="$dev/server.log"
+: > "$log"
+"$build/server/woodspin-server" --settings server/woodspin-server.sample.json --dev \
+  --set listen.port=0 \
+  --set tls.certificate="$dev/server.pem" --set tls.key="$dev/server-key.pem" \
+  --set database.file="$dev/accounts.db" \
+  --set applications.woodspin.gamePackageId="$app_id" \
+  --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" \
+  --set applications.woodspin.offerWallCallbackSecret="$(cat "$dev/offer-wall-secret")" 2>"$log" &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+
+port=""
+for _ in $(seq 1 200); do
+  port="$(sed -n 's/.*serving HTTPS on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log" | head -n 1)"
+  [[ -n "$port" ]] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "run.sh: the back-end did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ -z "$port" ]]; then
+  echo "run.sh: the back-end did not say where it listens; see $log" >&2
+  exit 1
+fi
+echo "run.sh: back-end on https://127.0.0.1:$port (log: $log)"
+
+"$build/game/woodspin" --set ZorbelConfig.domain="https://127.0.0.1:$port" \
+  --set ZorbelConfig.caFile="$dev/ca.pem" "${game_args[@]}"

@@ -8,25 +8,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 build="${WOODSPIN_BUILD_DIR:-build}"
 dev="$build/server-dev"
-mkdir -p "$dev"
 
-if [[ ! -f "$dev/server.pem" ]]; then
-  echo "server.sh: making a local CA and a certificate for 127.0.0.1 and localhost in $dev"
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 \
-    -subj "/CN=Woodspin development CA" -keyout "$dev/ca-key.pem" -out "$dev/ca.pem" 2>/dev/null
-  openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
-    -subj "/CN=localhost" -keyout "$dev/server-key.pem" -out "$dev/server.csr" 2>/dev/null
-  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > "$dev/server.ext"
-  openssl x509 -req -in "$dev/server.csr" -CA "$dev/ca.pem" -CAkey "$dev/ca-key.pem" -CAcreateserial \
-    -days 825 -extfile "$dev/server.ext" -out "$dev/server.pem" 2>/dev/null
-  chmod 600 "$dev/ca-key.pem" "$dev/server-key.pem"
-fi
-if [[ ! -f "$dev/reward-callback-secret" ]]; then
-  (umask 077 && openssl rand -hex 32 > "$dev/reward-callback-secret")
-fi
-if [[ ! -f "$dev/offer-wall-secret" ]]; then
-  (umask 077 && openssl rand -hex 32 > "$dev/offer-wall-secret")
-fi
+source scripts/dev-certificate.sh
+make_dev_certificate "$dev"
 
 if [[ ! -x "$build/server/woodspin-server" ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
