@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <span>
 
 #include "engine/App/Input.h"
 #include "engine/Core/Log.h"
@@ -102,9 +103,18 @@ void RenderSystem::DrawFrame() {
     return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
   });
 
+  // What an opaque cover hides is not drawn at all.
+  std::size_t first = 0;
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (items[i].renderer && items[i].renderer->CoversFrame()) {
+      first = i;
+      break;
+    }
+  }
+
   backend_->BeginFrame(camera ? camera->BackgroundColor() : Color::Black(), &stats_);
   Painter painter(*backend_);
-  for (auto& item : items) {
+  for (auto& item : std::span(items).subspan(first)) {
     ++stats_.renderers;
     if (item.renderer) {
       item.renderer->Draw(painter, view);

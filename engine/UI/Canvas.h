@@ -35,6 +35,11 @@ class Canvas : public Renderer {
   // Whether taps reach this canvas: it needs an enabled CanvasRaycaster.
   bool ReceivesTaps() const;
 
+  // Declares that the canvas paints the whole screen opaquely (a full-screen
+  // overlay), so the frame skips what lies below it.
+  void SetCoversScreen(bool covers) { coversScreen_ = covers; }
+  bool CoversFrame() const override { return coversScreen_; }
+
   RenderSpace Space() const override { return RenderSpace::Screen; }
   void Draw(Painter& painter, const CameraView& view) override;
   void LoadFields(const nlohmann::json& fields) override;
@@ -43,6 +48,7 @@ class Canvas : public Renderer {
   Vec2 referenceResolution_{1080.f, 1920.f};
   float matchWidthOrHeight_ = 0.5f;
   bool misplacedReported_ = false;
+  bool coversScreen_ = false;
 };
 
 // Lets the canvas on the same entity receive taps; disable it to make the

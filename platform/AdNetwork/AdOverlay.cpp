@@ -80,8 +80,10 @@ void DestroyRoot(engine::Ref<engine::Entity>& root) {
 
 FullScreenOverlay::FullScreenOverlay(AdFormat format, const std::string& unitId) {
   auto& root = Root("TestAd", FullScreenSortingOrder);
+  // The ad is all the player sees, as on a phone: the game below it is not drawn.
+  root.GetComponent<engine::Canvas>()->SetCoversScreen(true);
   root_ = root.MakeRef();
-  Panel(root, "Backdrop", {{0.f, 0.f}, {1.f, 1.f}}, {0.05f, 0.06f, 0.1f, 0.96f});
+  Panel(root, "Backdrop", {{0.f, 0.f}, {1.f, 1.f}}, {0.05f, 0.06f, 0.1f, 1.f});
   Text(root, "Title", {{0.05f, 0.86f}, {0.8f, 0.97f}}, "TEST AD", 72.f, true);
   Text(root, "Format", {{0.05f, 0.8f}, {0.95f, 0.86f}}, std::string(ToString(format)), 48.f);
   auto& creative = Panel(root, "Creative", CreativeAnchors, {0.16f, 0.42f, 0.75f, 1.f});

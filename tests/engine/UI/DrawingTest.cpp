@@ -152,3 +152,24 @@ TEST_F(DrawingTest, LabelsDrawRichTextInTheirRectangle) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(DrawingTest, ACanvasThatCoversTheScreenHidesWhatIsBelowItButNotWhatIsAbove) {
+  Box("Below", canvas_->GetEntity(), {400.f, 400.f}, {1.f, 0.f, 0.f, 1.f});
+  auto& cover = MakeCanvas("Cover", 10);
+  Box("Sheet", cover.GetEntity(), {200.f, 200.f}, {0.f, 0.f, 1.f, 1.f});
+  auto& above = MakeCanvas("Above", 20);
+  Box("Top", above.GetEntity(), {40.f, 40.f}, {0.f, 1.f, 0.f, 1.f});
+  auto red = [](Color8 c) { return c.r > 200 && c.g < 50; };
+  EXPECT_GT(CountLit(Frame(), 0, 0, W, H, red), 0);
+  cover.SetCoversScreen(true);
+  const auto frame = Frame();
+  EXPECT_EQ(CountLit(frame, 0, 0, W, H, red), 0);
+  EXPECT_GT(CountLit(frame, 0, 0, W, H, [](Color8 c) { return c.g > 200 && c.r < 50; }), 0);
+  EXPECT_GT(CountLit(frame, 0, 0, W, H, [](Color8 c) { return c.b > 200 && c.r < 50; }), 0);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,113 @@
+// The ad adapter's share of a frame with every full-screen format loaded and
+// a banner on screen: frames with the adapter enabled against the same frames
+// with it disabled, in one run. Goal: at most 5 µs a frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Settings.h"
+#include "engine/Storage/Preferences.h"
+#include "platform/AdNetwork/AdNetwork.h"
+#include "platform/Device/DeviceInfo.h"
+#include "sdk/GoogleAdMob/ZorbelAdModAd.h"
+#include "sdk/Modules/DataSave.h"
+#include "sdk/Modules/JwtUtility.h"
+#include "sdk/Modules/ZorbelConfig.h"
+#include "sdk/Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
+#include "sdk/SdkApp.h"
+
+using namespace Zorbel::SDK::Ads;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A logged-in device whose back-end answers through the offline-server hook.
+struct Device {
+  Device() {
+    folder = std::filesystem::temp_directory_path() / ("ads-bench-" + platform::NewRandomId());
+    std::filesystem::create_directories(folder);
+    engine::Settings::Current() = engine::Settings();
+    engine::Settings::Current().Set("dataFolder", folder.string());
+    engine::Settings::Current().Set("applicationId", "com.woodspin.bench");
+    engine::Settings::Current().Set("ZorbelConfig.isFakeServer", true);
+    ZorbelConfig::Reload();
+    engine::Preferences::Open(folder / "preferences.sqlite");
+    DataSave::DeleteAll();
+    engine::Log::SetEchoToStderr(false);
+    ZorbelLoginSupport::ResetForNewRun();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    InstallSdk(driver->GetEngine());
+    ZorbelCore::InitializeOnLoad();
+    GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
+    const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "bench");
+    ZorbelHttpSupport::SetFakeServerHook([token](const std::string& path, const std::string&) -> std::optional<std::string> {
+      nlohmann::json data = nlohmann::json::object();
+      if (path == "/api/v1/user/login") {
+        data = {{"accessToken", token}, {"id", "acc"}, {"adsId", "ads-1"}, {"adsCountdown", nlohmann::json::object()},
+                {"adMob", {{"bannerId", "b"}, {"interId", "i"}, {"rewardedId", "r"}, {"openId", "o"},
+                           {"rewardedInterstitialKey", "ri"}, {"minimumAdCountdown", 5}}}};
+      }
+      return nlohmann::json{{"isSuccess", true}, {"statusCode", 200}, {"data", data}}.dump();
+    });
+  }
+  ~Device() {
+    ZorbelSupport::SetAds(nullptr);
+    driver.reset();
+    ZorbelLoginSupport::ResetForNewRun();
+    engine::Preferences::Close();
+    engine::Settings::Current() = engine::Settings();
+    ZorbelConfig::Reload();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<engine::HeadlessDriver> driver;
+};
+
+double SecondsOf(engine::HeadlessDriver& driver, int frames) {
+  const auto start = Clock::now();
+  driver.Step(frames);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_AdapterFrameEverythingLoaded(benchmark::State& state) {
+  Device device;
+  auto task = ZorbelSupport::LoginAsync();
+  auto* adapter = GoogleAdsMob::ZorbelAdModAd::Instance();
+  auto& driver = *device.driver;
+  ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
+  const bool ready = driver.RunUntil(
+      [&] {
+        return task.IsDone() && adapter->interstitialAd && adapter->rewardedAd && adapter->appOpenAd &&
+               adapter->_rewardedInterstitialAd && ZorbelSupport::IsBannerDisplay();
+      },
+      30.0);
+  if (!ready) {
+    state.SkipWithError("the ads did not load");
+    return;
+  }
+  // Each iteration is one frame with the adapter and one without it.
+  double with = 0.0, without = 0.0;
+  for (auto _ : state) {
+    adapter->SetEnabled(true);
+    const double on = SecondsOf(driver, 1);
+    adapter->SetEnabled(false);
+    without += SecondsOf(driver, 1);
+    with += on;
+    state.SetIterationTime(on);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = with / n * 1e6;
+  state.counters["bare_frame_us"] = without / n * 1e6;
+  state.counters["adapter_us"] = (with - without) / n * 1e6;
+}
+BENCHMARK(BM_AdapterFrameEverythingLoaded)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
