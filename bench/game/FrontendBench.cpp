@@ -1,0 +1,68 @@
+// One frame of the home scene after the start-up, with every popup
+// registered and the settings popup open, undrawn (update, UI layout and
+// taps, tweens) and drawn off-screen at 540 x 960. Goals: undrawn at most
+// 50 us, drawn at most 2 ms; frame_share is the share of a 60 fps frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/FrameShare.h"
+#include "engine/App/HeadlessDriver.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/Log.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Scene/Templates.h"
+#include "game/GameApp.h"
+#include "game/frontend/GeneralFunction.h"
+#include "game/frontend/popups/UiGameConstants.h"
+#include "tests/game/support/Shell.h"
+
+namespace {
+
+using namespace game;
+
+enum class Drawn { No, Yes };
+
+struct Home {
+  explicit Home(Drawn drawn) {
+    engine::Log::SetEchoToStderr(false);
+    device = std::make_unique<testing::FreshDevice>();
+    engine::Templates::Clear();
+    driver = std::make_unique<engine::HeadlessDriver>(engine::HeadlessDef{.screenWidth = 540, .screenHeight = 960});
+    driver->GetEngine().AddSystem<engine::AudioSystem>();
+    InstallGame(driver->GetEngine());
+    started = testing::StartShell(*driver);
+    if (drawn == Drawn::Yes) driver->GetEngine().AddSystem<engine::RenderSystem>();
+    auto& shell = *GeneralFunction::intance;
+    registered = shell.UiMapper.size();
+    shell.ShowPopup(UiGameConstants::SettingUI);
+    driver->RunFor(1.0);  // the fade is over
+  }
+  ~Home() {
+    driver.reset();
+    device.reset();
+  }
+  std::unique_ptr<testing::FreshDevice> device;
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  bool started = false;
+  std::size_t registered = 0;
+};
+
+void RunHomeFrames(benchmark::State& state, Drawn drawn) {
+  Home home(drawn);
+  if (!home.started) {
+    state.SkipWithError("the start-up did not finish");
+    return;
+  }
+  for (auto _ : state) home.driver->Step();
+  state.counters["popups"] = static_cast<double>(home.registered);
+  bench::ReportFrameShare(state);
+}
+
+void BM_HomeFrameWithAPopupOpen_Undrawn(benchmark::State& state) { RunHomeFrames(state, Drawn::No); }
+void BM_HomeFrameWithAPopupOpen_Drawn540x960(benchmark::State& state) { RunHomeFrames(state, Drawn::Yes); }
+
+BENCHMARK(BM_HomeFrameWithAPopupOpen_Undrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeFrameWithAPopupOpen_Drawn540x960)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
