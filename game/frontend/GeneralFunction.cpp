@@ -15,6 +15,7 @@
 #include "game/frontend/popups/UIBase.h"
 #include "game/frontend/toasts/Toast.h"
 #include "game/frontend/toasts/ToastMessage.h"
+#include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 
@@ -166,8 +167,13 @@ engine::Task<> GeneralFunction::Initialize() {
   if (!HoldsNoAdsRight()) ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
   auto* user = ZorbelSupport::GetUser();
   engine::Log::Info("Game DAta ________ " + (user ? user->GameData() : std::string()));
-  // FIXME: the currency display's Initialize, the Tapjoy and the Fyber offer
-  // walls' start-up join here (in that order) once those pieces exist.
+  // FIXME: the currency display's Initialize joins here once it has a component.
+  ZorbelSupport::InitTapJoy();
+  if (auto* fyber = Zorbel::SDK::Ads::Fyber::ZorbelFyberInit::Instance()) {
+    fyber->Init();
+  } else {
+    engine::Log::Error("GeneralFunction: no Fyber offer wall object to start");
+  }
   if (auto* screen = loading.Get()) co_await screen->SetProgressBar(0.5f, 3.f);
   // FIXME: CurrencyManager::Initialize (coins and diamonds from the account) joins here.
   if (auto* screen = loading.Get()) co_await screen->SetProgressBar(1.f, 5.f);
