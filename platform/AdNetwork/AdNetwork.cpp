@@ -552,6 +552,11 @@ void AdNetwork::LoadNative(const std::string& unitId, AdRequest request, LoadCal
         if (error) return callback(nullptr, error);
         auto ad = std::make_shared<NativeAd>();
         ad->unitId_ = unitId;
+        ad->headline = state.Setting<std::string>("native.headline", ad->headline);
+        ad->body = state.Setting<std::string>("native.body", ad->body);
+        ad->callToAction = state.Setting<std::string>("native.callToAction", ad->callToAction);
+        ad->advertiser = state.Setting<std::string>("native.advertiser", ad->advertiser);
+        ad->image = state.Setting<std::string>("native.image", ad->image);
         ad->response_ = state.NewResponse();
         callback(ad, std::nullopt);
       },

@@ -183,6 +183,7 @@ class NativeAd : public std::enable_shared_from_this<NativeAd> {
   std::string callToAction = "Open";
   std::string advertiser = "Test advertiser";
   engine::Color iconColor{0.2f, 0.6f, 1.f, 1.f};
+  std::string image = "icon_diamond_pile_large";  // the ad's picture: a sprite of the generated art
   const ResponseInfo& GetResponseInfo() const { return response_; }
   void Destroy() { destroyed_ = true; }
   bool IsDestroyed() const { return destroyed_; }

@@ -2,17 +2,21 @@
 
 #include <cstdio>
 
+#include "engine/App/Input.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
+#include "engine/UI/UiImage.h"
 #include "platform/Device/DeviceInfo.h"
+#include "sdk/Ads/AdsRewardCountDownPopup.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads::GoogleAdsMob {
 
@@ -92,6 +96,9 @@ void ZorbelAdModAd::Awake() {
 
 void ZorbelAdModAd::OnDestroy() {
   appStateSubscription_.Reset();
+  AdsRewardCountDownPopup::OnOpen -= popupOpened_;
+  AdsRewardCountDownPopup::OnClose -= popupClosed_;
+  AdsRewardCountDownPopup::OnGetReward -= popupGetReward_;
   if (&ZorbelSupport::Ads() == static_cast<IZorbelAds*>(this)) ZorbelSupport::SetAds(nullptr);
   if (Current().Get() == this) Current().Reset();
   ZorbelAdsBase::OnDestroy();
@@ -108,11 +115,13 @@ engine::Task<> ZorbelAdModAd::InitialiseNetwork() {
     auto awaiter = engine::WaitUntil(loggedIn);
     co_await awaiter;
   }
-  AdNetwork::Initialize([] {
+  AdNetwork::Initialize(OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& self) {
     engine::Log::Info("Ads Initialised !!");
     IsInstall = true;
-    // FIXME: the idle rewarded-interstitial offer's loop starts here once it exists.
-  });
+    if (self.idleLoopStarted_) return;
+    self.idleLoopStarted_ = true;
+    self.StartRoutine([&self] { return self.RunRewardAdLoop(); });
+  }));
 }
 
 void ZorbelAdModAd::Init() {
@@ -136,8 +145,94 @@ void ZorbelAdModAd::Init() {
   isPopupRewardInterstitialOpen = false;
   currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
   canShowRewardInstertial = maxIdleTime != 0.f;
-  // FIXME: the idle offer's countdown-popup handlers are subscribed here (once each) once that popup exists.
+  SubscribePopupHandlers();
   isInit = true;
+}
+
+void ZorbelAdModAd::SubscribePopupHandlers() {
+  if (popupOpened_.Empty()) {
+    auto self = engine::MakeRef(this);
+    popupOpened_ = ZorbelAction<>::Function(OnAdapter(self, [](ZorbelAdModAd& a) {
+      a.OnShowPopUpReadyToZorbel()();
+      a.isPopupRewardInterstitialOpen = true;
+    }));
+    popupClosed_ = ZorbelAction<>::Function(OnAdapter(self, [](ZorbelAdModAd& a) {
+      a.currentRemainingIdleTimeUnitlAdOpen = a.maxIdleTime;
+      a.OnClosePopUpReadyToZorbel()();
+      a.isCheckingInternetConnection = false;
+      a.isPopupRewardInterstitialOpen = false;
+    }));
+    popupGetReward_ = ZorbelAction<>::Function(OnAdapter(self, [](ZorbelAdModAd& a) {
+      a.OnStartShowingRewardInterstitial()();
+      engine::RunAsync([self = engine::MakeRef(&a)]() -> engine::Task<> {
+        auto result = co_await ZorbelSupport::ShowRewardIntersitialAsync();
+        if (auto* adapter = self.Get()) adapter->OnReceiveInterstitialRewardAdStatus()(result.isSuccess);
+      }).Forget();
+    }));
+  }
+  // Init runs after every log-in: taking each handler out first leaves one subscription.
+  AdsRewardCountDownPopup::OnOpen = AdsRewardCountDownPopup::OnOpen - popupOpened_ + popupOpened_;
+  AdsRewardCountDownPopup::OnClose = AdsRewardCountDownPopup::OnClose - popupClosed_ + popupClosed_;
+  AdsRewardCountDownPopup::OnGetReward = AdsRewardCountDownPopup::OnGetReward - popupGetReward_ + popupGetReward_;
+}
+
+engine::Task<> ZorbelAdModAd::RunRewardAdLoop() {
+  for (;;) {
+    co_await engine::NextFrame();
+    // Most frames only count down; the task frame is needed only while the check runs.
+    if (ShowRewardInterstitialAdWhenIdle()) co_await CheckInternetToShowRewardAdsCountDown();
+  }
+}
+
+bool ZorbelAdModAd::ShowRewardInterstitialAdWhenIdle() {
+  if (!isInit || !canShowRewardInstertial) return false;
+  const bool touched = engine::Input::GetMouseButton() && !isPopupRewardInterstitialOpen;
+  // A screen of the game's own (a popup, the loading screen) counts as activity until it goes.
+  const bool held = !isPopupRewardInterstitialOpen && idleOfferHold && idleOfferHold();
+  if (touched || held || IsFullScreenShowing()) {
+    currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
+    return false;
+  }
+  if (currentAppState == platform::AppState::Background) {
+    // The popup's countdown pauses in the background; without it the idle time starts again.
+    if (!isPopupRewardInterstitialOpen) currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
+    return false;
+  }
+  // Counted in frames: every step takes the fixed interval, whatever the frame lasted.
+  currentRemainingIdleTimeUnitlAdOpen -= std::min(engine::Time::FixedDeltaTime(), 0.02f);
+  if (currentRemainingIdleTimeUnitlAdOpen < 0.f) currentRemainingIdleTimeUnitlAdOpen = 0.f;
+  AdsRewardCountDownPopup::CountDownTime = currentRemainingIdleTimeUnitlAdOpen;
+  return currentRemainingIdleTimeUnitlAdOpen <= static_cast<float>(countDownThreshold + 1) && _rewardedInterstitialAd &&
+         _rewardedInterstitialAd->CanShowAd() && !isCheckingInternetConnection;
+}
+
+engine::Task<> ZorbelAdModAd::CheckInternetToShowRewardAdsCountDown() {
+  isCheckingInternetConnection = true;
+  bool connected = false;
+  if (auto* http = ZorbelHttpSupport::Instance()) connected = co_await http->CheckInternetConnection();
+  if (connected) {
+    // Stays set until the popup closes.
+    AdsRewardCountDownPopup::Open();
+    co_return;
+  }
+  isCheckingInternetConnection = false;
+  currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
+}
+
+void ZorbelAdModAd::RequestNativeAd(engine::UiImage* image) {
+  img = engine::MakeRef(image);
+  AdNetwork::LoadNative(
+      nativeId, Request(false),
+      OnAdapter(engine::MakeRef(this),
+                [](ZorbelAdModAd& self, std::shared_ptr<platform::NativeAd> ad, std::optional<platform::AdError> error) {
+                  if (!ad || error) {
+                    engine::Log::Info("Native ad failed to load" + ErrorText(error));
+                    return;
+                  }
+                  engine::Log::Info("Native ad loaded");
+                  self.nativeAd = ad;
+                  if (auto* picture = self.img.Get()) picture->SetSprite(ad->image);
+                }));
 }
 
 void ZorbelAdModAd::Update() {

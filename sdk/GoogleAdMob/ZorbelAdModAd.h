@@ -7,6 +7,10 @@
 #include "platform/AdNetwork/AdNetwork.h"
 #include "sdk/Ads/ZorbelAdsBase.h"
 
+namespace engine {
+class UiImage;
+}
+
 namespace Zorbel::SDK::Ads::GoogleAdsMob {
 
 // The ad adapter: every format of the mobile ad network behind the façade.
@@ -34,6 +38,10 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   static void RegisterLoadHook();
 
   void Init() override;
+  // The adapter's own native request: one picture, filled when the ad has loaded.
+  void RequestNativeAd(engine::UiImage* image);
+  // Holds the idle offer back while it answers true (the game: a popup or the loading screen is up).
+  static inline std::function<bool()> idleOfferHold;
   bool IsRewardedVideoAvailable() override;
   void ShowOpenAppAD() override;
   void ShowBanner(ZorbelBannerPosition position, std::string placement) override;
@@ -69,6 +77,7 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   Ad interstitialAd;
   Ad rewardedAd;
   std::shared_ptr<platform::NativeAd> nativeAd;
+  engine::Ref<engine::UiImage> img;
   Ad appOpenAd;
   float currentRemainingIdleTimeUnitlAdOpen = 30.f;
   bool closingOpenAppAd = false;
@@ -115,6 +124,14 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   void ReloadPass();
   platform::ServerSideVerificationOptions VerificationOptions() const;
   engine::Task<> InitialiseNetwork();
+  // The idle rewarded-interstitial offer: one step a frame, the connectivity check before its popup.
+  engine::Task<> RunRewardAdLoop();
+  // One idle step; true when the connectivity check is due (the loop then awaits it).
+  bool ShowRewardInterstitialAdWhenIdle();
+  engine::Task<> CheckInternetToShowRewardAdsCountDown();
+  void SubscribePopupHandlers();
+  ZorbelAction<> popupOpened_, popupClosed_, popupGetReward_;
+  bool idleLoopStarted_ = false;
 
   engine::Subscription appStateSubscription_;
 };

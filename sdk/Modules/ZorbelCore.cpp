@@ -2,7 +2,9 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "sdk/GoogleAdMob/ZorbelAdmobNativeAd.h"
 #include "sdk/Modules/AdvertiseIdManager.h"
+#include "sdk/Modules/ShowHideAds.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
@@ -33,6 +35,9 @@ void ZorbelCore::RegisterComponents() {
   engine::ComponentRegistry::Register<ZorbelHttpSupport>("ZorbelHttpSupport");
   engine::ComponentRegistry::Register<ZorbelCore>("ZorbelCore");
   engine::ComponentRegistry::Register<AdvertiseIdManager>("AdvertiseIdManager");
+  // Components designers place on the game's own objects.
+  engine::ComponentRegistry::Register<ShowHideAds>("ShowHideAds");
+  engine::ComponentRegistry::Register<ZorbelAdmobNativeAd>("ZorbelAdmobNativeAd");
 }
 
 void ZorbelCore::InitializeOnLoad() {

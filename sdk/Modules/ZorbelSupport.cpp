@@ -131,6 +131,16 @@ bool ZorbelSupport::IsHasTapJoy() {
   return user && user->tapJoy.has_value();
 }
 
+void ZorbelSupport::RequestNativeAd(engine::UiImage* image) {
+  auto* adapter = GoogleAdsMob::ZorbelAdModAd::Instance();
+  if (!adapter) throw std::logic_error("no ZorbelAdModAd component exists");
+  adapter->RequestNativeAd(image);
+}
+
+void ZorbelSupport::SetIdleOfferHold(std::function<bool()> hold) {
+  GoogleAdsMob::ZorbelAdModAd::idleOfferHold = std::move(hold);
+}
+
 void ZorbelSupport::InitTapJoy() { Tapjoy().Init(); }
 engine::Task<bool> ZorbelSupport::ShowTapJoyAsync() { return Tapjoy().TapjoyShowOfferWallAsync(); }
 

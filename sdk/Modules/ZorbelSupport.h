@@ -9,6 +9,10 @@
 #include "sdk/Networld/ZorbelResultRequest.h"
 #include "engine/Tasks/Task.h"
 
+namespace engine {
+class UiImage;
+}
+
 namespace Zorbel::SDK::Ads {
 
 class ZorbelUser;
@@ -53,6 +57,11 @@ class ZorbelSupport {
   static void UnRegisterORewardInterstitialAdEvent(IZorbelAds::Action showPopUp, IZorbelAds::Action closePopup,
                                                    IZorbelAds::Action ShowingAd, IZorbelAds::StatusAction receiveAdRewardStatus);
 
+  // The ad adapter's own native request, filling one picture; throws without the adapter.
+  static void RequestNativeAd(engine::UiImage* image);
+  // Holds the idle rewarded-interstitial offer back while `hold` answers true: the game's own
+  // screens (a popup, the loading screen) count as activity.
+  static void SetIdleOfferHold(std::function<bool()> hold);
   static bool IsHasTapJoy();
   // The placement offer wall's adapter: Init without waiting for it, and one show.
   // Both throw without the adapter's object (its start-up hook has not run).
