@@ -1,5 +1,6 @@
 #include "game/frontend/GeneralFunction.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/App/Engine.h"
@@ -95,6 +96,15 @@ void GeneralFunction::OnDestroy() {
 
 void GeneralFunction::Start() {
   BuildRegistry();
+  // The SDK's idle offer waits while the loading screen or one of our popups is up.
+  ZorbelSupport::SetIdleOfferHold([self = engine::MakeRef(this)] {
+    auto* shell = self.Get();
+    if (!shell) return false;
+    if (!shell->StartUpFinished()) return true;
+    return std::any_of(shell->allUI.begin(), shell->allUI.end(), [](const auto& popup) {
+      return popup && popup->isShow();
+    });
+  });
   StartRoutine([this] { return Initialize(); });
 }
 

@@ -40,6 +40,9 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   void Init() override;
   // The adapter's own native request: one picture, filled when the ad has loaded.
   void RequestNativeAd(engine::UiImage* image);
+  // One step of the idle offer, run once a frame by its loop; true when the connectivity check is
+  // due (the loop then awaits it). Public for the benchmark of its cost.
+  bool ShowRewardInterstitialAdWhenIdle();
   // Holds the idle offer back while it answers true (the game: a popup or the loading screen is up).
   static inline std::function<bool()> idleOfferHold;
   bool IsRewardedVideoAvailable() override;
@@ -126,8 +129,6 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   engine::Task<> InitialiseNetwork();
   // The idle rewarded-interstitial offer: one step a frame, the connectivity check before its popup.
   engine::Task<> RunRewardAdLoop();
-  // One idle step; true when the connectivity check is due (the loop then awaits it).
-  bool ShowRewardInterstitialAdWhenIdle();
   engine::Task<> CheckInternetToShowRewardAdsCountDown();
   void SubscribePopupHandlers();
   ZorbelAction<> popupOpened_, popupClosed_, popupGetReward_;
