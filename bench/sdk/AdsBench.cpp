@@ -1,12 +1,15 @@
 // The ad adapter's share of a frame with every full-screen format loaded and
 // a banner on screen: frames with the adapter enabled against the same frames
-// with it disabled, in one run. Goal: at most 5 µs a frame.
+// with it disabled, in one run. Goal: at most 5 µs a frame. And the idle
+// offer's loop while it waits (below).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
@@ -29,9 +32,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A logged-in device whose back-end answers through the offline-server hook.
+const nlohmann::json kEveryFormat = {{"bannerId", "b"}, {"interId", "i"}, {"rewardedId", "r"}, {"openId", "o"},
+                                     {"rewardedInterstitialKey", "ri"}, {"minimumAdCountdown", 5}};
+
+// A logged-in device whose back-end answers through the offline-server hook, with `adMob` as the account's keys.
 struct Device {
-  Device() {
+  explicit Device(nlohmann::json adMob = kEveryFormat) {
     folder = std::filesystem::temp_directory_path() / ("ads-bench-" + platform::NewRandomId());
     std::filesystem::create_directories(folder);
     engine::Settings::Current() = engine::Settings();
@@ -48,12 +54,11 @@ struct Device {
     ZorbelCore::InitializeOnLoad();
     GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
     const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "bench");
-    ZorbelHttpSupport::SetFakeServerHook([token](const std::string& path, const std::string&) -> std::optional<std::string> {
+    ZorbelHttpSupport::SetFakeServerHook([token, adMob](const std::string& path, const std::string&) -> std::optional<std::string> {
       nlohmann::json data = nlohmann::json::object();
       if (path == "/api/v1/user/login") {
         data = {{"accessToken", token}, {"id", "acc"}, {"adsId", "ads-1"}, {"adsCountdown", nlohmann::json::object()},
-                {"adMob", {{"bannerId", "b"}, {"interId", "i"}, {"rewardedId", "r"}, {"openId", "o"},
-                           {"rewardedInterstitialKey", "ri"}, {"minimumAdCountdown", 5}}}};
+                {"adMob", adMob}};
       }
       return nlohmann::json{{"isSuccess", true}, {"statusCode", 200}, {"data", data}}.dump();
     });
@@ -109,5 +114,60 @@ void BM_AdapterFrameEverythingLoaded(benchmark::State& state) {
   state.counters["adapter_us"] = (with - without) / n * 1e6;
 }
 BENCHMARK(BM_AdapterFrameEverythingLoaded)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The idle rewarded-interstitial offer while it waits (counting down, no touch, no popup): the
+// median frame with the adapter's idle loop against the same frames once the loop is stopped, and
+// the idle step alone. Goal: at most 2 µs a frame.
+// Median seconds a frame over blocks of `frames`.
+double MedianFrameSeconds(engine::HeadlessDriver& driver, int blocks, int frames) {
+  std::vector<double> perFrame;
+  for (int b = 0; b < blocks; ++b) {
+    const auto start = Clock::now();
+    driver.Step(frames);
+    perFrame.push_back(std::chrono::duration<double>(Clock::now() - start).count() / frames);
+  }
+  std::nth_element(perFrame.begin(), perFrame.begin() + blocks / 2, perFrame.end());
+  return perFrame[blocks / 2];
+}
+
+void BM_IdleLoopFrameWhileWaiting(benchmark::State& state) {
+  Device device({{"rewardedInterstitialKey", "ri"}, {"rewardedInterstitialWaiting", 3000}, {"rewardedInterstitialCountdown", 5}});
+  auto& driver = *device.driver;
+  auto login = ZorbelSupport::LoginAsync();
+  auto* adapter = GoogleAdsMob::ZorbelAdModAd::Instance();
+  if (!driver.RunUntil([&] { return login.IsDone() && GoogleAdsMob::ZorbelAdModAd::IsInstall && adapter->isInit; }, 30.0)) {
+    state.SkipWithError("the adapter did not start");
+    return;
+  }
+  // The reload pass (the adapter's Update) runs in both halves; only the idle loop is stopped between them.
+  const float before = adapter->currentRemainingIdleTimeUnitlAdOpen;
+  double with = 0.0;
+  for (auto _ : state) {
+    with = MedianFrameSeconds(driver, 21, 500);
+    state.SetIterationTime(with);
+  }
+  const bool counted = adapter->currentRemainingIdleTimeUnitlAdOpen < before;
+  adapter->StopAllRoutines();  // the idle loop ends here
+  const double without = MedianFrameSeconds(driver, 21, 500);
+  if (!counted) state.SkipWithError("the idle loop did not count down");
+  state.counters["frame_us"] = with * 1e6;
+  state.counters["bare_frame_us"] = without * 1e6;
+  state.counters["idle_loop_us"] = (with - without) * 1e6;
+}
+BENCHMARK(BM_IdleLoopFrameWhileWaiting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+void BM_IdleStepWhileWaiting(benchmark::State& state) {
+  Device device({{"rewardedInterstitialKey", "ri"}, {"rewardedInterstitialWaiting", 3000}, {"rewardedInterstitialCountdown", 5}});
+  auto& driver = *device.driver;
+  auto login = ZorbelSupport::LoginAsync();
+  auto* adapter = GoogleAdsMob::ZorbelAdModAd::Instance();
+  if (!driver.RunUntil([&] { return login.IsDone() && adapter->isInit; }, 30.0)) {
+    state.SkipWithError("the adapter did not start");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(adapter->ShowRewardInterstitialAdWhenIdle());
+}
+BENCHMARK(BM_IdleStepWhileWaiting)->Unit(benchmark::kNanosecond);
+
 
 }  // namespace
