@@ -153,8 +153,5 @@ void PgPool::Release(std::unique_ptr<PgConnection> connection) {
   returned_.notify_one();
 }
 
-PgPool::Lease::~Lease() {
-  if (connection_) owner_.Release(std::move(connection_));
-}
 
 }  // namespace woodspin::server

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/AccountStore.h"
+#include "server/ConnectionLease.h"
 
 struct pg_conn;
 struct pg_result;
@@ -96,20 +97,10 @@ class PgPool {
  public:
   PgPool(std::string address, int size);
 
-  class Lease {
-   public:
-    Lease(PgPool& owner, std::unique_ptr<PgConnection> connection) : owner_(owner), connection_(std::move(connection)) {}
-    Lease(Lease&&) = default;
-    ~Lease();
-    PgConnection& operator*() { return *connection_; }
-    PgConnection* operator->() { return connection_.get(); }
-
-   private:
-    PgPool& owner_;
-    std::unique_ptr<PgConnection> connection_;
-  };
-
+  using Lease = ConnectionLease<PgPool, PgConnection>;
   Lease Acquire();
+  // A connection that broke is closed instead of kept.
+  void Release(std::unique_ptr<PgConnection> connection);
 
   // Runs `work(connection)` in one transaction: committed when the PgOutcome it answers says so,
   // rolled back otherwise or when it throws, and run again from the start after a conflict.
@@ -117,8 +108,6 @@ class PgPool {
   auto Transact(Work work) -> std::invoke_result_t<Work, PgConnection&>;
 
  private:
-  void Release(std::unique_ptr<PgConnection> connection);
-
   std::string address_;
   int size_;
   int open_ = 0;

@@ -328,10 +328,9 @@ SqliteDatabase::Lease SqliteDatabase::Read() {
   return Lease(*this, std::make_unique<SqliteConnection>(path_));
 }
 
-SqliteDatabase::Lease::~Lease() {
-  if (!connection_) return;
-  std::lock_guard lock(owner_.idleMutex_);
-  owner_.idle_.push_back(std::move(connection_));
+void SqliteDatabase::Release(std::unique_ptr<SqliteConnection> connection) {
+  std::lock_guard lock(idleMutex_);
+  idle_.push_back(std::move(connection));
 }
 
 }  // namespace woodspin::server

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/AccountStore.h"
+#include "server/ConnectionLease.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -82,22 +83,10 @@ class SqliteDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  class Lease {
-   public:
-    Lease(SqliteDatabase& owner, std::unique_ptr<SqliteConnection> connection)
-        : owner_(owner), connection_(std::move(connection)) {}
-    Lease(Lease&&) = default;
-    ~Lease();
-    SqliteConnection& operator*() { return *connection_; }
-    SqliteConnection* operator->() { return connection_.get(); }
-
-   private:
-    SqliteDatabase& owner_;
-    std::unique_ptr<SqliteConnection> connection_;
-  };
-
+  using Lease = ConnectionLease<SqliteDatabase, SqliteConnection>;
   // A reading connection for the calling thread until the lease ends.
   Lease Read();
+  void Release(std::unique_ptr<SqliteConnection> connection);
 
   // Runs `change(connection)` on the writer inside its batch's transaction and answers its result
   // once committed. An exception from `change` undoes that change alone and is rethrown here; a
