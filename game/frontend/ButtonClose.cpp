@@ -3,6 +3,7 @@
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
 #include "engine/UI/Button.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 
@@ -11,8 +12,7 @@ void ButtonClose::LoadFields(const nlohmann::json& fields) {
 }
 
 void ButtonClose::Awake() {
-  auto* holder = name_.empty() ? &GetEntity() : GetEntity().FindChild(name_);
-  closeButton_ = engine::MakeRef(holder ? holder->GetComponent<engine::Button>() : nullptr);
+  closeButton_ = FindPart<engine::Button>(GetEntity(), name_, "ButtonClose");
 }
 
 }  // namespace game

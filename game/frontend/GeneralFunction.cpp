@@ -19,6 +19,7 @@
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 namespace {
@@ -38,15 +39,6 @@ void ShowOrHideBanner() {
   } else {
     ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
   }
-}
-
-template <class T>
-engine::Ref<T> Under(engine::Entity& own, const std::string& name, const char* what) {
-  if (name.empty()) return {};
-  auto* holder = own.FindChild(name);
-  auto* found = holder ? holder->GetComponent<T>() : nullptr;
-  if (!found) engine::Log::Error(std::string("GeneralFunction: no ") + what + " '" + name + "' under it");
-  return engine::MakeRef(found);
 }
 
 }  // namespace
@@ -71,12 +63,8 @@ void GeneralFunction::Awake() {
 
   auto& own = GetEntity();
   allUI.clear();
-  for (const auto& name : allUINames_) allUI.push_back(Under<UIBase>(own, name, "popup"));
-  if (!currencyUIName_.empty()) {
-    auto* display = own.FindChild(currencyUIName_);
-    if (!display) engine::Log::Error("GeneralFunction: no currency display '" + currencyUIName_ + "' under it");
-    currencyUI = display ? display->MakeRef() : engine::Ref<engine::Entity>();
-  }
+  for (const auto& name : allUINames_) allUI.push_back(FindPart<UIBase>(own, name, "GeneralFunction"));
+  currencyUI = FindPartObject(own, currencyUIName_, "GeneralFunction");
   // FIXME: until the currency display has its own component, its label shows the coins here.
   if (auto* display = currencyUI.Get()) {
     auto label = engine::MakeRef(display->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive));
@@ -86,8 +74,8 @@ void GeneralFunction::Awake() {
     showCoins(CurrencyManager::Instance().Coin());
     coinListener_ = CurrencyManager::Instance().OnCoinChanged.Subscribe(showCoins);
   }
-  toastMessage = Under<ToastMessage>(own, toastMessageName_, "toast strip");
-  loadingUI = Under<LoadingUI>(own, loadingUIName_, "loading screen");
+  toastMessage = FindPart<ToastMessage>(own, toastMessageName_, "GeneralFunction");
+  loadingUI = FindPart<LoadingUI>(own, loadingUIName_, "GeneralFunction");
 }
 
 void GeneralFunction::OnDestroy() {

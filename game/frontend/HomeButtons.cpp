@@ -9,18 +9,13 @@
 #include "game/frontend/GeneralFunction.h"
 #include "game/frontend/popups/UiGameConstants.h"
 #include "game/frontend/sound/SoundManager.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 namespace {
 
 void OnClick(engine::Entity& own, const std::string& name, std::function<void()> action) {
-  auto* holder = own.FindChild(name);
-  auto* button = holder ? holder->GetComponent<engine::Button>() : nullptr;
-  if (!button) {
-    engine::Log::Error("HomeButtons: no button '" + name + "'");
-    return;
-  }
-  button->AddClickListener(std::move(action));
+  if (auto button = FindPart<engine::Button>(own, name, "HomeButtons")) button->AddClickListener(std::move(action));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/Tweens/Tweens.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UiImage.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 
@@ -18,9 +19,7 @@ void LoadingUI::LoadFields(const nlohmann::json& fields) {
 
 void LoadingUI::Awake() {
   UIBase::Awake();
-  auto* holder = GetEntity().FindChild(slideName_);
-  loadingSlideImage = engine::MakeRef(holder ? holder->GetComponent<engine::UiImage>() : nullptr);
-  if (!loadingSlideImage) engine::Log::Error("LoadingUI: no bar image '" + slideName_ + "'");
+  loadingSlideImage = FindPart<engine::UiImage>(GetEntity(), slideName_, "LoadingUI");
 }
 
 void LoadingUI::Initialize() {

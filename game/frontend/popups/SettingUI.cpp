@@ -8,6 +8,7 @@
 #include "engine/UI/Button.h"
 #include "game/frontend/sound/SettingManager.h"
 #include "game/frontend/sound/SoundManager.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 namespace {
@@ -33,15 +34,8 @@ void SettingUI::LoadFields(const nlohmann::json& fields) {
 void SettingUI::Awake() {
   UIBase::Awake();
   auto& own = GetEntity();
-  auto part = [&own](const std::string& name) {
-    auto* found = own.FindChild(name);
-    if (!found) engine::Log::Error("SettingUI: no part '" + name + "'");
-    return found ? found->MakeRef() : engine::Ref<engine::Entity>();
-  };
-  auto button = [&part](const std::string& name) {
-    auto entity = part(name);
-    return engine::MakeRef(entity ? entity->GetComponent<engine::Button>() : nullptr);
-  };
+  auto part = [&own](const std::string& name) { return FindPartObject(own, name, "SettingUI"); };
+  auto button = [&own](const std::string& name) { return FindPart<engine::Button>(own, name, "SettingUI"); };
   soundOnImage = part(names_.soundOnImage);
   soundOffImage = part(names_.soundOffImage);
   soundButton = button(names_.soundButton);

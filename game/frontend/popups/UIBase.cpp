@@ -9,6 +9,7 @@
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
 #include "game/frontend/sound/SoundManager.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 
@@ -22,17 +23,9 @@ void UIBase::LoadFields(const nlohmann::json& fields) {
 
 void UIBase::Awake() {
   auto* own = &GetEntity();
-  if (!canvasGroup) {
-    auto* holder = canvasGroupName_.empty() ? own : own->FindChild(canvasGroupName_);
-    canvasGroup = engine::MakeRef(holder ? holder->GetComponent<engine::CanvasGroup>() : nullptr);
-    if (!canvasGroup) engine::Log::Error("popup '" + own->Name() + "' has no canvas group");
-  }
+  if (!canvasGroup) canvasGroup = FindPart<engine::CanvasGroup>(*own, canvasGroupName_, "UIBase");
   ResetState();
-  if (!closeButton && !closeButtonName_.empty()) {
-    auto* holder = own->FindChild(closeButtonName_);
-    closeButton = engine::MakeRef(holder ? holder->GetComponent<engine::Button>() : nullptr);
-    if (!closeButton) engine::Log::Error("popup '" + own->Name() + "' has no close button '" + closeButtonName_ + "'");
-  }
+  if (!closeButton && !closeButtonName_.empty()) closeButton = FindPart<engine::Button>(*own, closeButtonName_, "UIBase");
   if (auto* button = closeButton.Get()) {
     auto self = engine::MakeRef(this);
     button->AddClickListener([self] {

@@ -7,6 +7,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 
@@ -18,8 +19,7 @@ void Music::LoadFields(const nlohmann::json& fields) {
 
 void Music::Awake() {
   instance = engine::MakeRef(this);
-  auto* holder = sourceName_.empty() ? &GetEntity() : GetEntity().FindChild(sourceName_);
-  audioSource = engine::MakeRef(holder ? holder->GetComponent<engine::AudioSource>() : nullptr);
+  if (!audioSource) audioSource = FindPart<engine::AudioSource>(GetEntity(), sourceName_, "Music");
 }
 
 void Music::Play(Type type) {

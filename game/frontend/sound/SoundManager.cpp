@@ -10,6 +10,7 @@
 #include "engine/Scene/Templates.h"
 #include "engine/Tasks/Scheduler.h"
 #include "game/frontend/sound/SettingManager.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 namespace {
@@ -50,11 +51,7 @@ void SoundManager::LoadFields(const nlohmann::json& fields) {
 void SoundManager::Awake() {
   Singleton<SoundManager>::Awake();
   if (IsDuplicate()) return;
-  if (!bgmName_.empty()) {
-    auto* music = GetEntity().FindChild(bgmName_);
-    bgmAudioSource = engine::MakeRef(music ? music->GetComponent<engine::AudioSource>() : nullptr);
-    if (!bgmAudioSource) engine::Log::Error("SoundManager: no audio source '" + bgmName_ + "' under it");
-  }
+  if (!bgmName_.empty()) bgmAudioSource = FindPart<engine::AudioSource>(GetEntity(), bgmName_, "SoundManager");
 }
 
 void SoundManager::Start() {

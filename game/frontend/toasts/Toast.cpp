@@ -9,19 +9,9 @@
 #include "engine/UI/Label.h"
 #include "engine/UI/RectTransform.h"
 #include "game/frontend/toasts/Timer.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
-namespace {
-
-engine::Ref<engine::RectTransform> Rect(engine::Entity& own, const std::string& name) {
-  auto* holder = own.FindChild(name);
-  auto* rect = holder ? holder->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect) engine::Log::Error("Toast: no part '" + name + "'");
-  return engine::MakeRef(rect);
-}
-
-}  // namespace
-
 void Toast::LoadFields(const nlohmann::json& fields) {
   engine::FieldReader reader(fields, "Toast");
   reader.Read("backgroundTransform", backgroundName_);
@@ -30,8 +20,8 @@ void Toast::LoadFields(const nlohmann::json& fields) {
 
 void Toast::Awake() {
   instance = engine::MakeRef(this);
-  backgroundTransform = Rect(GetEntity(), backgroundName_);
-  messageTransform = Rect(GetEntity(), messageName_);
+  backgroundTransform = FindPart<engine::RectTransform>(GetEntity(), backgroundName_, "Toast");
+  messageTransform = FindPart<engine::RectTransform>(GetEntity(), messageName_, "Toast");
   SetEnabled(false);
 }
 

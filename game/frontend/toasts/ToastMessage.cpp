@@ -9,16 +9,14 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Label.h"
 #include "engine/UI/RectTransform.h"
+#include "game/frontend/ChildLookup.h"
 
 namespace game {
 namespace {
 
 template <class T>
 engine::Ref<T> Part(engine::Entity& own, const std::string& name) {
-  auto* holder = name.empty() ? &own : own.FindChild(name);
-  auto* found = holder ? holder->GetComponent<T>() : nullptr;
-  if (!found) engine::Log::Error("ToastMessage: no part '" + (name.empty() ? own.Name() : name) + "'");
-  return engine::MakeRef(found);
+  return FindPart<T>(own, name, "ToastMessage");
 }
 
 }  // namespace

@@ -8,14 +8,8 @@
 namespace game::testing {
 namespace {
 
-class PopupTest : public ShellTest {
+class PopupTest : public StartedShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Launch();
-    ASSERT_TRUE(RunStartUp());
-    Step(2);
-  }
   UIBase& Settings() { return *Shell().UiMapper.at(UiGameConstants::SettingUI); }
   float Alpha() { return Settings().canvasGroup->Alpha(); }
   bool TakesInput() {

@@ -188,4 +188,15 @@ class ShellTest : public ::testing::Test {
   engine::Subscription logLines_;
 };
 
+// The same, launched and past its start-up.
+class StartedShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Launch();
+    ASSERT_TRUE(RunStartUp());
+    Step(2);
+  }
+};
+
 }  // namespace game::testing

@@ -11,13 +11,11 @@
 namespace game::testing {
 namespace {
 
-class SoundTest : public ShellTest {
+class SoundTest : public StartedShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Launch();
-    ASSERT_TRUE(RunStartUp());
-    RunFor(0.5);
+    StartedShellTest::SetUp();
+    RunFor(0.5);  // the loading screen's click has played out
   }
   SoundManager& Sound() { return SoundManager::Instance(); }
   SettingManager& Settings() { return SettingManager::Instance(); }

@@ -8,14 +8,8 @@
 namespace game::testing {
 namespace {
 
-class ToastTest : public ShellTest {
+class ToastTest : public StartedShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Launch();
-    ASSERT_TRUE(RunStartUp());
-    Step(2);
-  }
   ToastMessage& Strip() { return *Shell().toastMessage; }
   float StripY() { return Strip().rectTransform->AnchoredPosition().y; }
 };
