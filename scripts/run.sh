@@ -71,5 +71,9 @@ if [[ -z "$port" ]]; then
 fi
 echo "run.sh: back-end on https://127.0.0.1:$port (log: $log)"
 
+# The offer walls' stand-ins play the walls' servers: they credit completed offers through the
+# back-end's signed currency callbacks, under the same secret.
 "$build/game/woodspin" --set ZorbelConfig.domain="https://127.0.0.1:$port" \
-  --set ZorbelConfig.caFile="$dev/ca.pem" "${game_args[@]}"
+  --set ZorbelConfig.caFile="$dev/ca.pem" \
+  --set offerWalls.backend="https://127.0.0.1:$port" --set offerWalls.caFile="$dev/ca.pem" \
+  --set offerWalls.secret="$(cat "$dev/offer-wall-secret")" "${game_args[@]}"
