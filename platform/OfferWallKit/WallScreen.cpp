@@ -22,7 +22,7 @@ namespace {
 
 // Above the game's canvases and popups, below the debug console.
 constexpr int WallSortingOrder = 20000;
-constexpr float RowHeight = 190.f;
+constexpr float RowHeight = 220.f;
 
 engine::Ref<WallScreen>& Instance() {
   static engine::Ref<WallScreen> instance;
@@ -63,7 +63,7 @@ std::string StatusText(const Delivery& delivery) {
     case DeliveryState::Pending: return "Sending...";
     case DeliveryState::Credited: return "Credited";
     case DeliveryState::Refused: return "Refused: " + delivery.code;
-    case DeliveryState::Failed: return "Not sent: " + delivery.code;
+    case DeliveryState::Failed: return "Not sent";
   }
   return "";
 }
@@ -133,16 +133,16 @@ void WallScreen::Build() {
     row.GetEntity().AddComponent<engine::UiImage>().SetColor({0.2f, 0.22f, 0.27f, 1.f});
     int index = static_cast<int>(i);
     row.GetEntity().AddComponent<engine::Button>().AddClickListener([this, index] { CompleteOffer(index); });
-    auto& title = Text(row.GetEntity(), "Title", offer.title, 44.f, engine::TextAlignment::UpperLeft, {0.04f, 0.42f},
-                       {0.74f, 0.9f});
+    auto& title = Text(row.GetEntity(), "Title", offer.title, 38.f, engine::TextAlignment::UpperLeft, {0.04f, 0.45f},
+                       {0.74f, 0.92f});
     title.SetBold(true);
-    Text(row.GetEntity(), "Detail", offer.detail, 32.f, engine::TextAlignment::UpperLeft, {0.04f, 0.08f}, {0.74f, 0.42f},
+    Text(row.GetEntity(), "Detail", offer.detail, 28.f, engine::TextAlignment::UpperLeft, {0.04f, 0.06f}, {0.6f, 0.42f},
          {0.75f, 0.78f, 0.85f, 1.f});
     Text(row.GetEntity(), "Diamonds", "+" + std::to_string(offer.diamonds), 56.f, engine::TextAlignment::MiddleRight,
          {0.74f, 0.4f}, {0.96f, 0.95f}, look_.accent)
         .SetBold(true);
-    auto& status = Text(row.GetEntity(), "Status", "Tap to complete", 28.f, engine::TextAlignment::MiddleRight,
-                        {0.6f, 0.05f}, {0.96f, 0.4f}, {0.75f, 0.78f, 0.85f, 1.f});
+    auto& status = Text(row.GetEntity(), "Status", "Tap to complete", 26.f, engine::TextAlignment::MiddleRight,
+                        {0.62f, 0.05f}, {0.96f, 0.42f}, {0.75f, 0.78f, 0.85f, 1.f});
     status_.push_back(engine::MakeRef(&status));
   }
   Text(panel.GetEntity(), "FinePrint", finePrint_, 28.f, engine::TextAlignment::MiddleCenter, {0.f, 0.f}, {1.f, 0.f},
