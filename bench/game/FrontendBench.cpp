@@ -2,6 +2,8 @@
 // registered and the settings popup open, undrawn (update, UI layout and
 // taps, tweens) and drawn off-screen at 540 x 960. Goals: undrawn at most
 // 50 us, drawn at most 2 ms; frame_share is the share of a 60 fps frame.
+// The baseline draws one full-screen picture on one canvas in the same run,
+// the least a drawn frame of this game costs on this machine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,9 +62,29 @@ void RunHomeFrames(benchmark::State& state, Drawn drawn) {
 }
 
 void BM_HomeFrameWithAPopupOpen_Undrawn(benchmark::State& state) { RunHomeFrames(state, Drawn::No); }
+
+void BM_Baseline_OneFullScreenPicture_Drawn540x960(benchmark::State& state) {
+  engine::Log::SetEchoToStderr(false);
+  testing::FreshDevice device;
+  engine::Templates::Clear();
+  engine::HeadlessDriver driver(engine::HeadlessDef{.screenWidth = 540, .screenHeight = 960});
+  InstallGame(driver.GetEngine());
+  engine::Templates::Build({{"name", "Picture"},
+                            {"components", {{{"type", "RectTransform"}}, {{"type", "Canvas"}}}},
+                            {"children",
+                             {{{"name", "Background"},
+                               {"components",
+                                {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+                                 {{"type", "Image"}, {"sprite", "bg_home"}}}}}}}});
+  driver.GetEngine().AddSystem<engine::RenderSystem>();
+  driver.Step(2);
+  for (auto _ : state) driver.Step();
+  bench::ReportFrameShare(state);
+}
 void BM_HomeFrameWithAPopupOpen_Drawn540x960(benchmark::State& state) { RunHomeFrames(state, Drawn::Yes); }
 
 BENCHMARK(BM_HomeFrameWithAPopupOpen_Undrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_OneFullScreenPicture_Drawn540x960)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameWithAPopupOpen_Drawn540x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

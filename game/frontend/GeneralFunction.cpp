@@ -121,7 +121,8 @@ UIBase* GeneralFunction::ShowPopup(const std::string& PopupID, std::any param) {
   auto it = UiMapper.find(PopupID);
   auto* popup = it == UiMapper.end() ? nullptr : it->second.Get();
   if (!popup) {
-    engine::ReportProgrammerError("ShowPopup: no popup is registered as '" + PopupID + "'");
+    // A programmer error (callers pass the ids the scene registers), logged and survived.
+    engine::Log::Error("ShowPopup: no popup is registered as '" + PopupID + "'");
     return nullptr;
   }
   if (!popup->isShow()) {
