@@ -37,6 +37,7 @@ class WindowDriver {
 
   Engine& GetEngine() { return *engine_; }
   RenderSystem& GetRenderSystem() { return *render_; }
+  // The SDL window (tests send it events).
   SDL_Window* Window() const;
 
   // Runs frames until quit is requested; `beforeFrame`, when given, runs
