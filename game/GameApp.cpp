@@ -18,6 +18,7 @@
 #include "game/gameplay/BreakBossLid.h"
 #include "game/gameplay/CameraShake.h"
 #include "game/gameplay/Circle.h"
+#include "game/gameplay/EffectCleanup.h"
 #include "game/gameplay/GameEndPanel.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/GameRandom.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<GamePlayManager>("GamePlayManager");
   engine::ComponentRegistry::Register<Knife>("Knife");
   engine::ComponentRegistry::Register<KnifeCounter>("KnifeCounter");
+  engine::ComponentRegistry::Register<EffectCleanup>("EffectCleanup");
 }
 
 void InstallGame(engine::Engine& engine) {

@@ -7,23 +7,31 @@
 
 namespace game {
 
-// Stand-in for the front end's ad bridge until the SDK's advertisements are
-// wired to the game: every rewarded advertisement fails as not available and
-// no interstitial is shown.
+// The game's one door to rewarded advertisements, interstitials and the
+// offer walls. Each call runs behind "Please Wait!" after a connectivity
+// probe; a failure shows the lost-connection popup or "No Ads Available".
+// Callbacks run only after the back-end has confirmed the reward, and no
+// path here credits coins or diamonds on the device.
 class AdManager : public Singleton<AdManager> {
  public:
   static constexpr const char* TypeName = "AdManager";
+  using Callback = std::function<void()>;
 
-  // Wraps the call in "Please Wait!"; on success runs successCallback and
-  // completes true, else runs failCallback, toasts "No Ads Available" and completes false.
-  engine::Task<bool> ShowVideoRewardAsync(std::function<void()> successCallback, std::function<void()> failCallback,
-                                          std::string adRewardType);
-  // Whether an interstitial was shown.
+  // Completes true when the advertisement was shown and its reward confirmed.
+  engine::Task<bool> ShowVideoRewardAsync(Callback successCallback, Callback failCallback, std::string adRewardType);
+  // The shop's reward: after the callback, the account and the diamond mirror are reloaded.
+  engine::Task<> ShowVideoRewardInShopAsync(Callback successCallback, std::string adRewardType);
+  // The offer walls; a wall that reports false opens the lost-connection popup.
+  engine::Task<> ShowTapJoyAsync(Callback successCallback);
+  engine::Task<> ShowFyberAsync(Callback successCallback);
+  // False at once under the no-ads right; no probe, no message.
   engine::Task<bool> ShowInstertitialAdAsync();
 
-  // What the missing ad network answers; tests of the callers set them.
-  static inline bool standInRewardAvailable = false;
-  static inline bool standInInterstitialShown = false;
+ private:
+  // Shows the wait message and probes; false (with the lost-connection popup
+  // already open and the message down) when there is no connection.
+  static engine::Task<bool> BeginWrappedCall();
+  static engine::Task<> ShowOfferWall(engine::Task<bool> (*show)(), Callback successCallback);
 };
 
 }  // namespace game

@@ -5,16 +5,21 @@
 #include "game/frontend/AnimatorFade.h"
 #include "game/frontend/BaseController.h"
 #include "game/frontend/ButtonClose.h"
+#include "game/frontend/CurrencyUI.h"
 #include "game/frontend/GameEventManager.h"
 #include "game/frontend/GameMaster.h"
 #include "game/frontend/GeneralFunction.h"
-#include "game/frontend/HomeButtons.h"
 #include "game/frontend/ScreenFader.h"
+#include "game/frontend/menu/MainMenu.h"
 #include "game/frontend/popups/LoadingUI.h"
 #include "game/frontend/popups/LostConnectionUI.h"
 #include "game/frontend/popups/PopupController.h"
 #include "game/frontend/popups/SettingUI.h"
 #include "game/frontend/popups/WaitingUI.h"
+#include "game/frontend/shops/KnifeShopUI.h"
+#include "game/frontend/shops/ShopData.h"
+#include "game/frontend/shops/ShopItem.h"
+#include "game/frontend/shops/ShopUI.h"
 #include "game/frontend/sound/Music.h"
 #include "game/frontend/sound/SoundManager.h"
 #include "game/frontend/toasts/Toast.h"
@@ -26,17 +31,23 @@ void RegisterFrontendComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<AnimatorFade>("AnimatorFade");
   ComponentRegistry::Register<ButtonClose>("ButtonClose");
+  ComponentRegistry::Register<CurrencyUI>("CurrencyUI");
   ComponentRegistry::Register<GameController>("GameController");
   ComponentRegistry::Register<GameMaster>("GameMaster");
+  ComponentRegistry::Register<GameShopItem>("GameShopItem");
   ComponentRegistry::Register<GeneralFunction>("GeneralFunction");
-  ComponentRegistry::Register<HomeButtons>("HomeButtons");
   ComponentRegistry::Register<HomeController>("HomeController");
+  ComponentRegistry::Register<KnifeShopUI>("KnifeShopUI");
   ComponentRegistry::Register<LoadingUI>("LoadingUI");
   ComponentRegistry::Register<LostConnectionUI>("LostConnectionUI");
+  ComponentRegistry::Register<MainMenu>("MainMenu");
   ComponentRegistry::Register<Music>("Music");
   ComponentRegistry::Register<PopupController>("PopupController");
   ComponentRegistry::Register<ScreenFader>("ScreenFader");
   ComponentRegistry::Register<SettingUI>("SettingUI");
+  ComponentRegistry::Register<ShopData>("ShopData");
+  ComponentRegistry::Register<ShopItem>("ShopItem");
+  ComponentRegistry::Register<ShopUI>("ShopUI");
   ComponentRegistry::Register<SoundManager>("SoundManager");
   ComponentRegistry::Register<Toast>("Toast");
   ComponentRegistry::Register<ToastMessage>("ToastMessage");

@@ -12,6 +12,7 @@
 #include "engine/Tasks/Scheduler.h"
 #include "engine/UI/Label.h"
 #include "game/frontend/CurrencyManager.h"
+#include "game/frontend/CurrencyUI.h"
 #include "game/frontend/popups/LoadingUI.h"
 #include "game/frontend/popups/UIBase.h"
 #include "game/frontend/toasts/Toast.h"
@@ -65,15 +66,6 @@ void GeneralFunction::Awake() {
   allUI.clear();
   for (const auto& name : allUINames_) allUI.push_back(FindPart<UIBase>(own, name, "GeneralFunction"));
   currencyUI = FindPartObject(own, currencyUIName_, "GeneralFunction");
-  // FIXME: until the currency display has its own component, its label shows the coins here.
-  if (auto* display = currencyUI.Get()) {
-    auto label = engine::MakeRef(display->GetComponentInChildren<engine::Label>(engine::FindMode::IncludeInactive));
-    auto showCoins = [label](int coins) {
-      if (auto* l = label.Get()) l->SetText(std::to_string(coins));
-    };
-    showCoins(CurrencyManager::Instance().Coin());
-    coinListener_ = CurrencyManager::Instance().OnCoinChanged.Subscribe(showCoins);
-  }
   toastMessage = FindPart<ToastMessage>(own, toastMessageName_, "GeneralFunction");
   loadingUI = FindPart<LoadingUI>(own, loadingUIName_, "GeneralFunction");
 }
@@ -166,7 +158,9 @@ engine::Task<> GeneralFunction::Initialize() {
   if (!HoldsNoAdsRight()) ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
   auto* user = ZorbelSupport::GetUser();
   engine::Log::Info("Game DAta ________ " + (user ? user->GameData() : std::string()));
-  // FIXME: the currency display's Initialize joins here once it has a component.
+  if (auto* display = currencyUI.Get()) {
+    if (auto* bar = display->GetComponent<CurrencyUI>()) bar->Initialize();
+  }
   ZorbelSupport::InitTapJoy();
   if (auto* fyber = Zorbel::SDK::Ads::Fyber::ZorbelFyberInit::Instance()) {
     fyber->Init();
@@ -174,7 +168,7 @@ engine::Task<> GeneralFunction::Initialize() {
     engine::Log::Error("GeneralFunction: no Fyber offer wall object to start");
   }
   if (auto* screen = loading.Get()) co_await screen->SetProgressBar(0.5f, 3.f);
-  // FIXME: CurrencyManager::Initialize (coins and diamonds from the account) joins here.
+  CurrencyManager::Instance().Initialize();
   if (auto* screen = loading.Get()) co_await screen->SetProgressBar(1.f, 5.f);
   co_await engine::Delay(0.5, engine::Clock::Game);
   if (auto* screen = loading.Get()) co_await screen->Close();

@@ -73,7 +73,6 @@ class GeneralFunction : public engine::Component {
 
   std::vector<std::string> allUINames_;
   std::string currencyUIName_, toastMessageName_, loadingUIName_;
-  engine::Subscription coinListener_;
   bool startUpFinished_ = false;
 };
 

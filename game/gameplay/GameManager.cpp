@@ -45,7 +45,7 @@ StoredTime::operator TimePoint() const {
   long long ticks = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::chrono::system_clock::now();
+    return GameManager::Now();
   }
   return FromFileTime(ticks);
 }
@@ -67,7 +67,7 @@ float GameManager::ScreenWidth() {
 
 std::chrono::system_clock::duration GameManager::RemendingTimeSpanForGift() {
   StoredTime::TimePoint next = NextGiftTime;
-  return next - std::chrono::system_clock::now();
+  return next - Now();
 }
 
 bool GameManager::GiftAvalible() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace game {
@@ -67,6 +68,10 @@ class GameManager {
   // 0 to 19 the normal knives, 20 and up the boss knives.
   static inline StoredInt SelectedKnifeIndex{"SelectedKnifeIndex"};
   static inline StoredTime NextGiftTime{"LastBonusTime"};
+
+  // The device's clock; tests put their own in its place (empty: the system clock).
+  static inline std::function<std::chrono::system_clock::time_point()> clock{};
+  static std::chrono::system_clock::time_point Now() { return clock ? clock() : std::chrono::system_clock::now(); }
 
   // Negative once the gift time has passed.
   static std::chrono::system_clock::duration RemendingTimeSpanForGift();

@@ -31,6 +31,9 @@ engine::Task<std::optional<std::string>> ZorbelLoginSupport::GetAdsID() {
 void ZorbelLoginSupport::ApplyAccount(const nlohmann::json& data) {
   if (_userInfo) {
     _userInfo->LoadUser(data);
+    // Progress made while the back-end was out of reach (an offline start, a
+    // failed push, a kill before the push) goes out now that it answers.
+    _userInfo->StartPush();
   } else {
     _userInfo = ZorbelUser::FromServer(data);
   }

@@ -66,6 +66,9 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
   engine::Task<ZorbelResultRequest> SaveDataAsync(std::string data);
   std::string GetData() const { return _gameData; }
   engine::Task<> ResetData();
+  // Starts a push that belongs to no caller's routine, so that closing a screen never cancels it.
+  // Without a change since the last accepted push it sends nothing.
+  void StartPush();
   // The progress push the setters schedule: all five values in one request,
   // or "UPDATE_DUPLICATE" without a request when nothing changed since the last.
   engine::Task<std::optional<ZorbelResultRequest>> SaveAllAsync();
@@ -103,8 +106,6 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
   void AutoSave();
   static engine::Task<> AutoSaveRoutine(std::shared_ptr<ZorbelUser> self);
   engine::Task<std::optional<ZorbelResultRequest>> AddCurrency(std::string currency, int amount);
-  // Starts a push that belongs to no caller's routine, so that closing a screen never cancels it.
-  void StartPush();
 
   std::optional<std::string> _id;
   int _coin = 0;

@@ -54,8 +54,6 @@ class GameTest : public ::testing::Test {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
     device_ = std::make_unique<FreshDevice>();
-    AdManager::standInRewardAvailable = false;
-    AdManager::standInInterstitialShown = false;
     engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
     driver_->GetEngine().AddSystem<engine::AudioSystem>();

@@ -1,4 +1,4 @@
-#include "tests/game/GameFixture.h"
+#include "tests/game/support/FrontendFixture.h"
 
 #include "engine/UI/Label.h"
 #include "game/frontend/CurrencyManager.h"
@@ -8,7 +8,7 @@
 namespace game::testing {
 namespace {
 
-using RunEndTest = GameTest;
+using RunEndTest = FrontendTest;
 
 std::string Text(const char* name) { return engine::World::Get().Find(name, engine::FindMode::IncludeInactive)->GetComponent<engine::Label>()->Text(); }
 
@@ -146,7 +146,7 @@ TEST_F(RunEndTest, ButtonsOutlivingTheirPanelNoLongerActForIt) {
 }
 
 TEST_F(RunEndTest, AnInterstitialShownOnLeavingHoldsTheWaitMessageHalfASecond) {
-  AdManager::standInInterstitialShown = true;
+  ads.interstitialShown = true;
   EndRun(*this);
   const auto loads = SceneLoads();
   TapElement("RestartButton");
@@ -158,14 +158,15 @@ TEST_F(RunEndTest, AnInterstitialShownOnLeavingHoldsTheWaitMessageHalfASecond) {
 }
 
 TEST_F(RunEndTest, WatchingTheAdvertisementPaysAndLeavingThenSkipsTheInterstitial) {
-  AdManager::standInRewardAvailable = true;
-  AdManager::standInInterstitialShown = true;
+  ads.rewardConfirmed = true;
+  ads.interstitialShown = true;
   EndRun(*this);
   const int coins = CurrencyManager::Instance().Coin();
-  TapElement("WatchAdButton");
-  driver_->Step(2);
-  TapElement("WatchAdButton");
-  driver_->Step(2);
+  for (int watch = 0; watch < 2; ++watch) {
+    TapElement("WatchAdButton");
+    ASSERT_TRUE(WaitMessageComesDown());
+    driver_->Step(2);
+  }
   EXPECT_EQ(CurrencyManager::Instance().Coin(), coins + 100);  // each confirmed reward pays again
   const auto loads = SceneLoads();
   TapElement("RestartButton");
@@ -177,7 +178,8 @@ TEST_F(RunEndTest, WithoutAdvertisementsTheRewardFailsAndPaysNothing) {
   EndRun(*this);
   const int coins = CurrencyManager::Instance().Coin();
   TapElement("WatchAdButton");
-  driver_->Step(3);
+  ASSERT_TRUE(WaitMessageComesDown());
+  driver_->Step();
   EXPECT_EQ(CurrencyManager::Instance().Coin(), coins);
   EXPECT_EQ(ToastHelper::CurrentToast(), "No Ads Available");
   EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());

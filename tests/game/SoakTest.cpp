@@ -111,9 +111,9 @@ TEST_F(SoakTest, RandomTapsEndEachRunOnceAndCountEveryKnifeOnce) {
     std::size_t endings = 0;
     for (auto& line : engine::Log::Lines()) endings += line.text == "Game  Over from Knife";
     EXPECT_EQ(endings, 1u);
+    // Leaving shows an interstitial first (without an ad network the SDK's null object reports one shown).
     Manager().RestartGame(false).Forget();
-    driver_->Step(2);
-    ASSERT_FALSE(GameManager::isGameOver);
+    ASSERT_TRUE(driver_->RunUntil([] { return !GameManager::isGameOver; }, 2.0));
   }
 }
 

@@ -1,13 +1,26 @@
 #include "game/frontend/shops/KnifeShopUI.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/App/Input.h"
+#include "engine/Audio/AudioSource.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "engine/Scene/FieldReader.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Tasks/Scheduler.h"
+#include "engine/Tweens/Tweens.h"
+#include "game/frontend/AdManager.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/frontend/sound/SoundManager.h"
+#include "game/frontend/toasts/ToastHelper.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameRandom.h"
+#include "game/frontend/shops/ShopItem.h"
+#include "game/frontend/menu/MainMenu.h"
+#include "sdk/Modules/ZorbelSupport.h"
 
 namespace game {
 namespace {
@@ -17,36 +30,404 @@ struct Lists {
   std::vector<std::string> boss;
 };
 
-Lists& State() {
+Lists& KnifeLists() {
   static Lists lists;
   return lists;
 }
+
+// Designer fields name children of the popup.
+template <class T>
+engine::Ref<T> ChildComponent(engine::Entity& root, const std::string& name) {
+  auto* child = name.empty() ? nullptr : root.FindChild(name);
+  return engine::MakeRef(child ? child->GetComponent<T>() : nullptr);
+}
+
+engine::Ref<engine::Entity> ChildEntity(engine::Entity& root, const std::string& name) {
+  auto* child = name.empty() ? nullptr : root.FindChild(name);
+  return child ? child->MakeRef() : engine::Ref<engine::Entity>();
+}
+
+void SetActive(const engine::Ref<engine::Entity>& entity, bool active) {
+  if (auto* e = entity.Get()) e->SetActive(active);
+}
+
+// Child names of the shop's parts, as the popup template names them.
+struct PartNames {
+  std::string shopPageContent = "NormalContent", bossShopPageContent = "BossContent";
+  std::string normalPanel = "NormalPage", bossPanel = "BossPage";
+  std::string normalScroll = "NormalScroll", bossScroll = "BossScroll";
+  std::string imageNormal = "HeaderNormal", imageBoss = "HeaderBoss";
+  std::string normalTab = "TabNormal", bossTab = "TabBoss", normalDot = "DotNormal", bossDot = "DotBoss";
+  std::string unlockNow = "UnlockNowButton", unlockRandom = "UnlockRandomButton", watchAd = "KnifeShopWatchAdButton";
+  std::string counter = "KnifeCounterLabel", randomPrice = "UnlockRandomPrice";
+  std::string randomCurrency = "UnlockRandomCurrency", counterImage = "KnifeCounterIcon";
+  std::string previewUnlock = "PreviewUnlocked", previewLock = "PreviewLocked";
+  std::string backEffect1 = "BackEffect1", backEffect2 = "BackEffect2";
+  std::string countDownHub = "KnifeShopCountDownHub", countDownText = "KnifeShopCountDownText";
+};
+
+const PartNames kNames{};
 
 }  // namespace
 
 void KnifeShopUI::LoadLists() {
   auto file = engine::GameDataFolder() / "game" / "shop" / "KnifeShop.json";
   auto json = engine::ReadJsonFile(file);
-  auto& lists = State();
+  auto& lists = KnifeLists();
   lists.normal = json.value("shopKnifeList", std::vector<std::string>{});
   lists.boss = json.value("bossShopKnifeList", std::vector<std::string>{});
-  if (lists.normal.size() != 20) throw std::runtime_error(file.string() + ": shopKnifeList must hold exactly 20 knives");
+  if (lists.normal.size() != NormalKnifeCount) {
+    throw std::runtime_error(file.string() + ": shopKnifeList must hold exactly 20 knives");
+  }
 }
 
-const std::vector<std::string>& KnifeShopUI::shopKnifeList() { return State().normal; }
-const std::vector<std::string>& KnifeShopUI::bossShopKnifeList() { return State().boss; }
+const std::vector<std::string>& KnifeShopUI::shopKnifeList() { return KnifeLists().normal; }
+const std::vector<std::string>& KnifeShopUI::bossShopKnifeList() { return KnifeLists().boss; }
+
+std::string KnifeShopUI::KnifeSprite(const std::string& knifeTemplate) {
+  if (!engine::Templates::Has(knifeTemplate)) return {};
+  for (auto& component : engine::Templates::Description(knifeTemplate).value("components", nlohmann::json::array())) {
+    if (component.value("type", std::string()) == "SpriteRenderer") return component.value("sprite", std::string());
+  }
+  return {};
+}
 
 void KnifeShopUI::EquipSelectedKnife() {
-  int index = GameManager::SelectedKnifeIndex;
-  const auto& lists = State();
-  if (index >= 0 && index < 20 && index < static_cast<int>(lists.normal.size())) {
+  const int index = GameManager::SelectedKnifeIndex;
+  const auto& lists = KnifeLists();
+  if (index >= 0 && index < NormalKnifeCount && index < static_cast<int>(lists.normal.size())) {
     GameManager::selectedKnifePrefab = lists.normal[index];
-  } else if (index >= 20 && index - 20 < static_cast<int>(lists.boss.size())) {
-    GameManager::selectedKnifePrefab = lists.boss[index - 20];
+  } else if (index >= NormalKnifeCount && index - NormalKnifeCount < static_cast<int>(lists.boss.size())) {
+    GameManager::selectedKnifePrefab = lists.boss[index - NormalKnifeCount];
   } else {
     engine::Log::Warning("stored knife index " + std::to_string(index) + " names no knife; the default knife is used");
     GameManager::selectedKnifePrefab.clear();
   }
+}
+
+void KnifeShopUI::LoadFields(const nlohmann::json& fields) {
+  UIBase::LoadFields(fields);
+  engine::FieldReader reader(fields, "KnifeShopUI");
+  reader.Read("shopKnifePrefab", shopKnifePrefab_);
+  reader.Read("UnlockPrice", UnlockPrice);
+  reader.Read("UnlockRandomPrice", UnlockRandomPrice);
+  reader.Read("BosRandomUnlockPrice", BosRandomUnlockPrice);
+  reader.Read("appleSprite", appleSprite_);
+  reader.Read("diamondSprite", diamondSprite_);
+  reader.Read("blueKnifeSprite", blueKnifeSprite_);
+  reader.Read("redKnifeSprite", redKnifeSprite_);
+}
+
+void KnifeShopUI::Awake() {
+  UIBase::Awake();
+  auto& root = GetEntity();
+  const auto& n = kNames;
+  shopPageContent_ = ChildEntity(root, n.shopPageContent);
+  bossShopPageContent_ = ChildEntity(root, n.bossShopPageContent);
+  normalKnifeShopRectTransform_ = ChildComponent<engine::RectTransform>(root, n.normalPanel);
+  bossKnifeShopRectTransform_ = ChildComponent<engine::RectTransform>(root, n.bossPanel);
+  normalKnifeScrollRect_ = ChildComponent<engine::ScrollView>(root, n.normalScroll);
+  bossKnifeScrollRect_ = ChildComponent<engine::ScrollView>(root, n.bossScroll);
+  imageNormal_ = ChildComponent<engine::RectTransform>(root, n.imageNormal);
+  imageBoss_ = ChildComponent<engine::RectTransform>(root, n.imageBoss);
+  normalKnifeShopButton_ = ChildComponent<engine::Button>(root, n.normalTab);
+  bossKnifeShopButton_ = ChildComponent<engine::Button>(root, n.bossTab);
+  normalKnifeDot_ = ChildEntity(root, n.normalDot);
+  bossKnifeDot_ = ChildEntity(root, n.bossDot);
+  unlockNowBtn_ = ChildComponent<engine::Button>(root, n.unlockNow);
+  unlockRandomBtn_ = ChildComponent<engine::Button>(root, n.unlockRandom);
+  watchAdBtn_ = ChildComponent<engine::Button>(root, n.watchAd);
+  unlockKnifeCounterLbl_ = ChildComponent<engine::Label>(root, n.counter);
+  unlockRandomPrizeValue_ = ChildComponent<engine::Label>(root, n.randomPrice);
+  unlockRandomCurrencyImage_ = ChildComponent<engine::UiImage>(root, n.randomCurrency);
+  knifeCounterImage_ = ChildComponent<engine::UiImage>(root, n.counterImage);
+  selectedKnifeImageUnlock_ = ChildComponent<engine::UiImage>(root, n.previewUnlock);
+  selectedKnifeImageLock_ = ChildComponent<engine::UiImage>(root, n.previewLock);
+  knifeBackeffect1_ = ChildEntity(root, n.backEffect1);
+  knifeBackeffect2_ = ChildEntity(root, n.backEffect2);
+  countDownHub_ = ChildEntity(root, n.countDownHub);
+  countDownText_ = ChildComponent<engine::Label>(root, n.countDownText);
+
+  SetupShop();
+
+  adCountDown = std::make_unique<AdCountDown>(countDownHub_.Get(), watchAdBtn_.Get(), countDownText_.Get(), "shopCoinRewardCD");
+  if (auto* b = watchAdBtn_.Get()) b->AddClickListener([this] { StartRoutine([this] { return WatchAd(); }); });
+  if (auto* b = unlockRandomBtn_.Get()) b->AddClickListener([this] { StartRoutine([this] { return UnlockRandomKnife(); }); });
+  if (auto* b = unlockNowBtn_.Get()) b->AddClickListener([this] { UnlockKnife(); });
+}
+
+void KnifeShopUI::SetupShop() {
+  if (intance && intance.Get() != this) return;
+  intance = engine::MakeRef(this);
+  shopItems.clear();
+  normalKnifeItems.clear();
+  specialKnifeItems.clear();
+  auto makeCell = [this](engine::Entity* parent, int position) -> ShopItem* {
+    auto& cell = engine::Templates::Instantiate(shopKnifePrefab_, parent);
+    cell.SetName(std::to_string(position));
+    auto* item = cell.GetComponent<ShopItem>();
+    if (!item) throw std::runtime_error("KnifeShopUI.shopKnifePrefab " + shopKnifePrefab_ + " has no ShopItem");
+    return item;
+  };
+  for (int j = 0; j < static_cast<int>(shopKnifeList().size()); ++j) {
+    auto* item = makeCell(shopPageContent_.Get(), j);
+    item->setup(j, *this);
+    shopItems.push_back(item);
+    normalKnifeItems.push_back(item);
+  }
+  for (int i = 0; i < static_cast<int>(bossShopKnifeList().size()); ++i) {
+    auto* item = makeCell(bossShopPageContent_.Get(), i);
+    item->setupForBossKnife(i, *this);
+    shopItems.push_back(item);
+    specialKnifeItems.push_back(item);
+  }
+  const int equipped = GameManager::SelectedKnifeIndex;
+  if (equipped >= 0 && equipped < static_cast<int>(shopItems.size())) {
+    shopItems[equipped]->OnClick();
+  } else if (!shopItems.empty()) {
+    shopItems[0]->OnClick();
+  }
+  if (auto* normal = normalKnifeShopRectTransform_.Get()) normal->SetAnchoredPosition({0.f, 0.f});
+  if (auto* boss = bossKnifeShopRectTransform_.Get()) {
+    shopWidth = boss->Rect().width;
+    boss->SetAnchoredPosition({shopWidth, 0.f});
+  }
+  if (auto* header = imageBoss_.Get()) {
+    imageWidth = header->Rect().width;
+    header->SetAnchoredPosition({imageWidth, 0.f});
+  }
+  ControlDot(0, true);
+  onTransition = false;
+  if (auto* b = normalKnifeShopButton_.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnClickPaginationButton(0); }); });
+  if (auto* b = bossKnifeShopButton_.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnClickPaginationButton(1); }); });
+}
+
+engine::Task<> KnifeShopUI::Open() {
+  ShowShop();
+  if (adCountDown) adCountDown->UpdateAdCountDown().Forget();
+  return UIBase::Open();
+}
+
+ShopItem* KnifeShopUI::HighlightedItem() const {
+  for (auto* item : shopItems) {
+    if (item->selected()) return item;
+  }
+  return nullptr;
+}
+
+bool KnifeShopUI::AnyLocked(const std::vector<ShopItem*>& items) const {
+  return std::any_of(items.begin(), items.end(), [](ShopItem* item) { return !item->KnifeUnlock(); });
+}
+
+void KnifeShopUI::ShowShop() {
+  const int equipped = GameManager::SelectedKnifeIndex;
+  if (equipped >= 0 && equipped < static_cast<int>(shopItems.size()) && !shopItems[equipped]->selected()) {
+    shopItems[equipped]->SetSelected(true);
+  }
+  UpdateUI();
+}
+
+void KnifeShopUI::ShowUnlockNowButton() {
+  auto* highlighted = HighlightedItem();
+  const bool show = currentPage == 0 && highlighted && !highlighted->isBossKnife && !highlighted->KnifeUnlock();
+  if (auto* b = unlockNowBtn_.Get()) b->GetEntity().SetActive(show);
+}
+
+void KnifeShopUI::UpdateUI() {
+  if (auto* highlighted = HighlightedItem()) {
+    const std::string sprite = KnifeSprite(highlighted->knifeRef);
+    const bool unlocked = highlighted->KnifeUnlock();
+    for (auto* preview : {selectedKnifeImageUnlock_.Get(), selectedKnifeImageLock_.Get()}) {
+      if (preview) preview->SetSprite(sprite);
+    }
+    if (auto* p = selectedKnifeImageUnlock_.Get()) p->GetEntity().SetActive(unlocked);
+    if (auto* p = selectedKnifeImageLock_.Get()) p->GetEntity().SetActive(!unlocked);
+    SetActive(knifeBackeffect1_, unlocked);
+    SetActive(knifeBackeffect2_, unlocked);
+  }
+  ShowUnlockNowButton();
+  const auto unlockedCount = std::count_if(shopItems.begin(), shopItems.end(), [](ShopItem* i) { return i->KnifeUnlock(); });
+  if (auto* label = unlockKnifeCounterLbl_.Get()) {
+    label->SetText(std::to_string(unlockedCount) + "/" +
+                   std::to_string(shopKnifeList().size() + bossShopKnifeList().size()));
+  }
+  if (auto* b = unlockNowBtn_.Get()) b->SetInteractable(AnyLocked(normalKnifeItems));
+  if (auto* b = unlockRandomBtn_.Get()) b->SetInteractable(AnyLocked(currentPage == 0 ? normalKnifeItems : specialKnifeItems));
+  EquipSelectedKnife();
+  if (auto* menu = MainMenu::intance.Get()) {
+    if (auto* image = menu->selectedKnifeImage.Get()) image->SetSprite(KnifeSprite(GameManager::selectedKnifePrefab));
+  }
+}
+
+void KnifeShopUI::ControlDot(int value, bool startGame) {
+  currentPage = value;
+  SetActive(normalKnifeDot_, value == 0);
+  SetActive(bossKnifeDot_, value == 1);
+  ShowUnlockNowButton();
+  if (auto* label = unlockRandomPrizeValue_.Get()) {
+    label->SetText(std::to_string(value == 0 ? UnlockRandomPrice : BosRandomUnlockPrice));
+  }
+  if (auto* b = unlockRandomBtn_.Get()) b->SetInteractable(AnyLocked(value == 0 ? normalKnifeItems : specialKnifeItems));
+  if (auto* image = unlockRandomCurrencyImage_.Get()) image->SetSprite(value == 0 ? appleSprite_ : diamondSprite_);
+  if (auto* image = knifeCounterImage_.Get()) image->SetSprite(value == 0 ? blueKnifeSprite_ : redKnifeSprite_);
+  SoundManager::Instance().PlaySfx(SfxType::KnifePageChanged, 1.f, false);
+  if (startGame) return;
+  const float shift = value == 1 ? -imageWidth : imageWidth;
+  for (auto* header : {imageNormal_.Get(), imageBoss_.Get()}) {
+    if (!header) continue;
+    auto ref = engine::MakeRef(header);
+    const engine::Vec2 to = header->AnchoredPosition() + engine::Vec2{shift, 0.f};
+    engine::Tweens::To<engine::Vec2>(
+        header->Life(), [ref] { return ref.Get() ? ref.Get()->AnchoredPosition() : engine::Vec2{}; },
+        [ref](engine::Vec2 p) {
+          if (auto* r = ref.Get()) r->SetAnchoredPosition(p);
+        },
+        to, {.duration = 0.5f});
+  }
+}
+
+engine::Task<> KnifeShopUI::OnClickPaginationButton(int value) {
+  if (unlockingRandom || onTransition || value == currentPage) co_return;
+  onTransition = true;
+  ControlDot(value, false);
+  const engine::Vec2 shift{value == 0 ? shopWidth : -shopWidth, 0.f};
+  engine::TweenHandle last;
+  for (auto* panel : {normalKnifeShopRectTransform_.Get(), bossKnifeShopRectTransform_.Get()}) {
+    if (!panel) continue;
+    auto ref = engine::MakeRef(panel);
+    last = engine::Tweens::To<engine::Vec2>(
+        panel->Life(), [ref] { return ref.Get() ? ref.Get()->AnchoredPosition() : engine::Vec2{}; },
+        [ref](engine::Vec2 p) {
+          if (auto* r = ref.Get()) r->SetAnchoredPosition(p);
+        },
+        panel->AnchoredPosition() + shift, {.duration = 0.5f});
+  }
+  co_await last.AwaitCompletion();
+  onTransition = false;
+}
+
+void KnifeShopUI::Scroll1(engine::Vec2 value) {
+  if (value.y < -0.5f) StartRoutine([this] { return OnClickPaginationButton(1); });
+}
+
+void KnifeShopUI::Scroll2(engine::Vec2 value) {
+  if (value.y < -0.5f) StartRoutine([this] { return OnClickPaginationButton(0); });
+}
+
+void KnifeShopUI::DetectDragDirection(float distance) {
+  if (std::abs(distance) <= 150.f) return;
+  const int page = distance > 0.f ? 0 : 1;
+  StartRoutine([this, page] { return OnClickPaginationButton(page); });
+}
+
+void KnifeShopUI::Update() {
+  if (!isShow()) return;
+  if (engine::Input::GetMouseButtonDown()) {
+    startTouchPosition = engine::Input::MousePosition();
+    touchDown_ = true;
+  }
+  if (engine::Input::GetMouseButtonUp() && touchDown_) {
+    touchDown_ = false;
+    endTouchPosition = engine::Input::MousePosition();
+    DetectDragDirection(endTouchPosition.x - startTouchPosition.x);
+  }
+}
+
+void KnifeShopUI::UnlockKnife() {
+  if (unlockingRandom) return;
+  SoundManager::Instance().PlaySfx(SfxType::ClickUI, 1.f, false);
+  auto& currency = CurrencyManager::Instance();
+  if (currency.Coin() < UnlockPrice) {
+    ToastHelper::ShowTempMessage("Opps! Don't have enough apples");
+    return;
+  }
+  auto* highlighted = HighlightedItem();
+  if (!highlighted) return;
+  if (highlighted->KnifeUnlock()) {
+    ToastHelper::ShowTempMessage("It's already unlocked!");
+    return;
+  }
+  currency.UseCoin(UnlockPrice);
+  highlighted->SetKnifeUnlock(true);
+  highlighted->UpdateUIColor();
+  GameManager::SelectedKnifeIndex = highlighted->index;
+  UpdateUI();
+}
+
+engine::Task<> KnifeShopUI::UnlockRandomKnife() {
+  SoundManager::Instance().PlaySfx(SfxType::ClickUI, 1.f, false);
+  if (unlockingRandom) co_return;
+  auto& currency = CurrencyManager::Instance();
+  if (currentPage == 1) {
+    if (!currency.HasEnoughDiamond(BosRandomUnlockPrice)) {
+      ToastHelper::ShowTempMessage("Opps! Don't have enough diamonds");
+      co_return;
+    }
+    // The roll guard is taken before the spend, so a second press cannot start a second paid roll.
+    unlockingRandom = true;
+    const bool paid = co_await currency.UseDiamond(BosRandomUnlockPrice);
+    unlockingRandom = false;
+    if (!paid) co_return;
+  } else if (currency.Coin() < UnlockRandomPrice) {
+    ToastHelper::ShowTempMessage("Opps! Don't have enough apples");
+    co_return;
+  }
+  co_await UnlockRandomCoKnife();
+}
+
+engine::Task<> KnifeShopUI::UnlockRandomCoKnife() {
+  unlockingRandom = true;
+  const int page = currentPage;
+  std::vector<ShopItem*> candidates;
+  for (auto* item : shopItems) {
+    const bool onPage = page == 0 ? item->index < NormalKnifeCount : item->index >= NormalKnifeCount;
+    if (onPage && !item->KnifeUnlock()) candidates.push_back(item);
+  }
+  if (candidates.empty()) {
+    unlockingRandom = false;
+    co_return;
+  }
+  auto* loop = SoundManager::Instance().PlaySfx(SfxType::GetKnifeRandom, 1.f, true);
+  auto loopRef = engine::MakeRef(loop);
+  ShopItem* pick = nullptr;
+  const int picks = 2 * static_cast<int>(candidates.size());
+  for (int i = 0; i < picks; ++i) {
+    pick = candidates[GameRandom::RangeInclusive(0, static_cast<int>(candidates.size()) - 1)];
+    if (!pick->selected()) pick->SetSelected(true);
+    co_await engine::Delay(0.1, engine::Clock::Game);
+  }
+  // FIXME: hand the source back to the sound pool once the pooled sound manager lands.
+  if (auto* source = loopRef.Get()) source->Stop();
+  SoundManager::Instance().PlaySfx(SfxType::GetKnifeSuccessful, 1.f, false);
+  if (page == 0) CurrencyManager::Instance().UseCoin(UnlockRandomPrice);
+  pick->SetKnifeUnlock(true);
+  pick->UpdateUIColor();
+  GameManager::SelectedKnifeIndex = pick->index;
+  UpdateUI();
+  unlockingRandom = false;
+  const int inPage = pick->index - (page == 0 ? 0 : NormalKnifeCount);
+  if (auto* scroll = (page == 0 ? normalKnifeScrollRect_ : bossKnifeScrollRect_).Get()) {
+    auto ref = engine::MakeRef(scroll);
+    engine::Tweens::To<float>(
+        scroll->Life(), [ref] { return ref.Get() ? ref.Get()->NormalizedPosition().y : 0.f; },
+        [ref](float y) {
+          if (auto* s = ref.Get()) s->SetNormalizedPosition({s->NormalizedPosition().x, y});
+        },
+        inPage <= 11 ? 1.f : 0.f, {.duration = 0.3f});
+  }
+}
+
+engine::Task<> KnifeShopUI::WatchAd() {
+  auto shop = engine::MakeRef(this);
+  auto onReward = [shop] {
+    engine::RunAsync([shop]() -> engine::Task<> {
+      (void)co_await CurrencyManager::ReloadAccount();
+      CurrencyManager::Instance().IncreaseCoin(50);
+      if (auto* self = shop.Get()) self->adCountDown->UpdateAdCountDown().Forget();
+    }).Forget();
+  };
+  AdManager::Instance().ShowVideoRewardAsync(onReward, nullptr, "shopCoinRewardCD").Forget();
+  co_return;
 }
 
 }  // namespace game

@@ -113,13 +113,20 @@ TEST_F(ZorbelLoginSupportTest, OfflineAccountComesFromTheStoreAndALaterLogInRelo
 
   UseScriptedBackend();
   AcceptLogin(500);
+  Script("/api/v1/user", [](const json&) { return sdktest::Envelope(json::object()); });
   EXPECT_TRUE(Await(ZorbelSupport::LoginAsync()).isSuccess);
   EXPECT_EQ(ZorbelSupport::GetUser(), offline);
   EXPECT_EQ(offline->Coin(), 33);  // the store wins over the server's 500
   EXPECT_EQ(offline->Money(), 9);
   EXPECT_EQ(offline->Id(), "acc");
   driver->Step(3);
-  EXPECT_TRUE(SeenAt("/api/v1/user").empty());  // a reload starts no push
+  // The progress kept while offline goes out once, now that the back-end answers.
+  auto pushes = SeenAt("/api/v1/user");
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0].body["coin"], 33);
+  (void)Await(ZorbelSupport::LoginAsync());
+  driver->Step(3);
+  EXPECT_EQ(SeenAt("/api/v1/user").size(), 1u);  // nothing new: no second push
 }
 
 TEST_F(ZorbelLoginSupportTest, BodyHasTheFiveMembersInOrder) {

@@ -1,0 +1,152 @@
+#include <chrono>
+
+#include "engine/Core/Time.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "game/SceneNames.h"
+#include "game/frontend/CurrencyManager.h"
+#include "game/frontend/menu/MainMenu.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameRandom.h"
+#include "tests/game/support/FrontendFixture.h"
+
+namespace game::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::system_clock;
+
+class MainMenuTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    GameManager::clock = [this] { return now; };
+    LogIn();
+    CurrencyManager::Instance().Initialize();
+  }
+  MainMenu& Menu() {
+    return *MainMenu::intance;  // the home scene's
+  }
+  std::string GiftLabel() { return Menu().giftLable->Text(); }
+  bool GiftButtonOn() { return Menu().buttonDailyReward->Interactable(); }
+  int Coins() { return CurrencyManager::Instance().Coin(); }
+  // The device clock moves; the menu's own check, at most 1 s of game time later, sees it.
+  void MoveClock(Clock::duration by) {
+    now += by;
+    driver_->RunFor(1.05);
+  }
+
+  Clock::time_point now = Clock::time_point(std::chrono::sys_days{std::chrono::year{2027} / 3 / 1} + 9h);
+};
+
+TEST_F(MainMenuTest, TheGiftLabelReadsReadyOrTheTimeLeftWithoutDays) {
+  struct Case {
+    Clock::duration remaining;
+    const char* text;
+  };
+  const Case cases[] = {{-5s, "READY!"},           {0s, "READY!"},          {1ms, "00:00:00"},
+                        {1s, "00:00:01"},          {59min + 59s, "00:59:59"}, {8h - 1ms, "07:59:59"},
+                        {8h, "08:00:00"},          {25h + 2min, "01:02:00"}};
+  for (const auto& c : cases) EXPECT_EQ(MainMenu::GiftLabelText(c.remaining), c.text);
+}
+
+TEST_F(MainMenuTest, TheHomeScreenShowsTheRecordsAndTheEquippedKnife) {
+  GameManager::HighScore = 57;
+  GameManager::HighStage = 12;
+  GameManager::SelectedKnifeIndex = 4;
+  // The home screen is rebuilt, with fresh labels, every time its scene loads.
+  engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
+  driver_->Step(2);
+  auto& menu = Menu();
+  EXPECT_EQ(menu.bestScore->Text(), "57");
+  EXPECT_EQ(menu.bestStage->Text(), "stage 12");
+  EXPECT_EQ(menu.selectedKnifeImage->SpriteName(), "knife_05");
+  EXPECT_EQ(engine::Time::TargetFrameRate(), 60);
+}
+
+TEST_F(MainMenuTest, AFirstGiftIsReadyThenCountsDownEightHoursToTheSecond) {
+  EXPECT_EQ(GiftLabel(), "READY!");
+  EXPECT_TRUE(GiftButtonOn());
+  const int before = Coins();
+  Menu().OnGiftClick();
+  const int gift = Coins() - before;
+  EXPECT_GE(gift, 40);
+  EXPECT_LE(gift, 69);
+  EXPECT_TRUE(GiftLabel() == "08:00:00" || GiftLabel() == "07:59:59") << GiftLabel();
+  EXPECT_FALSE(GiftButtonOn());
+  // The gift's boundary: one second before it is not ready, at it the check frees the button.
+  struct Step {
+    Clock::duration move;
+    bool ready;
+    const char* label;
+  };
+  const Step steps[] = {{1h, false, "07:00:00"}, {7h - 1s, false, "00:00:01"}, {1s, true, "READY!"}};
+  for (const auto& s : steps) {
+    MoveClock(s.move);
+    EXPECT_EQ(GiftButtonOn(), s.ready) << s.label;
+    EXPECT_EQ(GiftLabel(), s.label);
+  }
+}
+
+TEST_F(MainMenuTest, TheBlackScreenGoesTwoSecondsAfterTheGift) {
+  Menu().OnGiftClick();
+  EXPECT_TRUE(Menu().giftBlackScreen->ActiveSelf());
+  driver_->RunFor(1.9);
+  EXPECT_TRUE(Menu().giftBlackScreen->ActiveSelf());
+  driver_->RunFor(0.2);
+  EXPECT_FALSE(Menu().giftBlackScreen->ActiveSelf());
+}
+
+TEST_F(MainMenuTest, AClockSetBackLengthensTheWaitAndNeverPaysEarly) {
+  Menu().OnGiftClick();
+  const int coins = Coins();
+  struct Case {
+    Clock::duration move;
+    const char* label;
+  };
+  // Back an hour, back a day: the wait grows (days are not shown); forward to just short of the moment.
+  const Case cases[] = {{-1h, "09:00:00"}, {-24h, "09:00:00"}, {24h + 1h + 8h - 1s, "00:00:01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    now += c.move;
+    Menu().UpdateGiftStatus();
+    EXPECT_EQ(GiftLabel(), c.label);
+    EXPECT_FALSE(GiftButtonOn());
+    Menu().OnGiftClick();  // a tap that reaches the screen anyway
+    EXPECT_EQ(Coins(), coins);
+  }
+}
+
+TEST_F(MainMenuTest, NeitherARestartNorAKillNorAReopenedMenuPaysTheGiftTwice) {
+  Menu().OnGiftClick();
+  const int coins = Coins();
+  driver_->Step();  // the frame of the tap ends and is committed
+  for (auto exit : {Exit::Clean, Exit::Kill}) {
+    SCOPED_TRACE(exit == Exit::Clean ? "restart" : "kill");
+    Restart(exit);
+    LogIn();
+    CurrencyManager::Instance().Initialize();
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_FALSE(GiftButtonOn());
+    Menu().OnGiftClick();
+    EXPECT_EQ(Coins(), coins);
+  }
+}
+
+TEST_F(MainMenuTest, TheGiftIsFortyToSixtyNineAndNeverSeventy) {
+  int lowest = 1000, highest = 0;
+  for (int take = 0; take < 400; ++take) {
+    GameRandom::Seed(static_cast<std::uint32_t>(take));
+    now += 8h;
+    const int before = Coins();
+    Menu().OnGiftClick();
+    const int gift = Coins() - before;
+    lowest = std::min(lowest, gift);
+    highest = std::max(highest, gift);
+  }
+  EXPECT_EQ(lowest, 40);
+  EXPECT_EQ(highest, 69);
+}
+
+}  // namespace
+}  // namespace game::testing
