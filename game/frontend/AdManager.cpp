@@ -65,9 +65,8 @@ engine::Task<> AdManager::ShowOfferWall(engine::Task<bool> (*show)(), Callback s
 }
 
 namespace {
-// FIXME: the façade's offer walls are not there yet; until they are, a wall reports false.
-engine::Task<bool> ShowTapJoyWall() { co_return false; }
-engine::Task<bool> ShowFyberWall() { co_return false; }
+engine::Task<bool> ShowTapJoyWall() { return ZorbelSupport::ShowTapJoyAsync(); }
+engine::Task<bool> ShowFyberWall() { return ZorbelSupport::fyberOfferWall.ShowAsync(); }
 }  // namespace
 
 engine::Task<> AdManager::ShowTapJoyAsync(Callback successCallback) {

@@ -49,10 +49,8 @@ void ShopUI::OnDestroy() {
 
 engine::Task<> ShopUI::Open() {
   if (timeCountDown) timeCountDown->UpdateAdCountDown().Forget();
-  auto* user = ZorbelSupport::GetUser();
   if (auto* e = tapjoyObject.Get()) e->SetActive(ZorbelSupport::IsHasTapJoy());
-  // FIXME: ask the façade's Fyber offer wall once it is there; the key block is what it reads.
-  if (auto* e = fyberObject.Get()) e->SetActive(user && user->fyber.has_value());
+  if (auto* e = fyberObject.Get()) e->SetActive(ZorbelSupport::fyberOfferWall.isHas());
   return UIBase::Open();
 }
 
