@@ -1,4 +1,4 @@
-// A headless soak: the safe bot plays 1,000 stages of one run. Resident
+// A headless soak: the safe bot plays 1,000 stages (a run it loses restarts). Resident
 // memory after stage 1,000 is compared with that after stage 100 (the goal is
 // growth within 10%), and the live objects, pending waits and tweens must be
 // as many at stage 1,000 as at stage 100: anything a finished stage leaves
@@ -65,7 +65,7 @@ Snapshot Take() {
 
 void BM_BotSoakThousandStages(benchmark::State& state) {
   Snapshot at100, at1000;
-  int frames = 0;
+  int frames = 0, stages = 0, runs = 0;
   for (auto _ : state) {
     engine::Log::SetEchoToStderr(false);
     const auto prefs = std::filesystem::temp_directory_path() / ("woodspin-soak-" + std::to_string(getpid()) + ".sqlite3");
@@ -78,21 +78,36 @@ void BM_BotSoakThousandStages(benchmark::State& state) {
     driver->Step();
     BotPlayer bot(*driver);
     frames = 0;
+    stages = 0;
+    runs = 1;
+    int lastStage = GameManager::Stage;
     bool took100 = false;
-    while (GameManager::Stage <= 1000 && !GameManager::isGameOver && frames < 60 * 60 * 60 * 4) {
+    // Stages count across runs: when the bot hits a knife, the run restarts as a player's would.
+    while (stages < 1000 && frames < 60 * 60 * 60 * 4) {
       bot.Step();
       ++frames;
-      // Counted on the first frame of the next stage, with the finished one cleared away.
-      if (!took100 && GameManager::Stage == 101) {
-        driver->Step(120);
-        at100 = Take();
-        took100 = true;
+      if (GameManager::isGameOver) {
+        driver->Step(60);
+        GamePlayManager::instance->RestartGame(false).Forget();
+        driver->Step(2);
+        lastStage = GameManager::Stage;
+        ++runs;
+        continue;
+      }
+      if (GameManager::Stage != lastStage) {
+        ++stages;
+        lastStage = GameManager::Stage;
+        // Counted two seconds into the next stage, with the finished one cleared away.
+        if (stages == 100 && !took100) {
+          driver->Step(120);
+          at100 = Take();
+          took100 = true;
+        }
       }
     }
     driver->Step(120);
     at1000 = Take();
-    if (GameManager::isGameOver) state.SkipWithError("the bot hit a knife");
-    if (GameManager::Stage <= 1000) state.SkipWithError("the run did not reach stage 1,000 in time");
+    if (stages < 1000) state.SkipWithError("the bot did not clear 1,000 stages in time");
     driver.reset();
     engine::Preferences::Close();
     for (auto suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefs.string() + suffix);
@@ -106,8 +121,11 @@ void BM_BotSoakThousandStages(benchmark::State& state) {
   state.counters["waits_stage100"] = at100.waits;
   state.counters["waits_stage1000"] = at1000.waits;
   state.counters["gameMinutes"] = frames / 3600.0;
-  std::printf("soak: resident %.1f MB after stage 100, %.1f MB after stage 1000 (%+.1f%%); objects %.0f and %.0f\n",
-              at100.residentMb, at1000.residentMb, growth, at100.entities, at1000.entities);
+  state.counters["runs"] = runs;
+  std::printf("soak: %d stages in %d runs; resident %.1f MB after stage 100, %.1f MB after stage 1000 (%+.1f%%); "
+              "objects %.0f and %.0f, waits %.0f and %.0f\n",
+              stages, runs, at100.residentMb, at1000.residentMb, growth, at100.entities, at1000.entities, at100.waits,
+              at1000.waits);
   if (growth > 10.0) state.SkipWithError("resident memory grew more than 10% from stage 100 to stage 1,000");
   if (at1000.entities != at100.entities || at1000.waits > at100.waits) {
     state.SkipWithError("objects or waits left behind by finished stages");

@@ -75,6 +75,7 @@ void Engine::RunFrame(float unscaledSeconds) {
   Scheduler::Get().Tick();
   for (auto& e : systems_) e.system->PostUpdate();
   world.RunLateUpdates();
+  for (auto& e : systems_) e.system->PreRender();
   for (auto& e : systems_) e.system->Render();
   world.FlushDestroyed();
   SceneManager::ProcessPendingLoad();

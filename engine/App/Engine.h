@@ -17,7 +17,8 @@ class FrameSystem {
   virtual void FixedStep(float /*dt*/) {} // after the components' FixedUpdate, per fixed step
   virtual void PreUpdate() {}             // before Start/Update
   virtual void PostUpdate() {}            // after Update and task resumption
-  virtual void Render() {}                // after LateUpdate
+  virtual void PreRender() {}             // after LateUpdate, before any system's Render
+  virtual void Render() {}                // after PreRender
   virtual void EndFrame() {}              // after destruction and scene loads
   virtual void Shutdown() {}
 };

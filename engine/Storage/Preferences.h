@@ -35,10 +35,14 @@ class Preferences {
   static void InstallFlush(Engine& engine);
 };
 
-// Commits buffered changes at the end of each frame and when the engine stops.
-// Without it, changes wait for Save() or Close().
+// Commits buffered changes before the frame is drawn, so that nothing reaches
+// the screen before it is stored (a kill right after a frame is shown loses
+// nothing it showed), again at the end of each frame for what destruction and
+// scene loads wrote, and when the engine stops. Without it, changes wait for
+// Save() or Close().
 class PreferencesFlush final : public FrameSystem {
  public:
+  void PreRender() override { Preferences::Save(); }
   void EndFrame() override { Preferences::Save(); }
   void Shutdown() override { Preferences::Save(); }
 };
