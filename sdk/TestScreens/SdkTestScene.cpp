@@ -12,12 +12,16 @@
 #include "engine/UI/Label.h"
 #include "engine/UI/UiComponents.h"
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
+#include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
+#include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
 #include "sdk/TestScreens/AnalyticsTest.h"
 #include "sdk/TestScreens/TestAdsMode.h"
 #include "sdk/TestScreens/UnitTestAdsMob.h"
+#include "sdk/TestScreens/ZorbelFyberTest.h"
+#include "sdk/TestScreens/ZorbelTapjoyTest.h"
 
 namespace Zorbel::SDK::Ads::TestScreens {
 
@@ -43,6 +47,9 @@ const std::vector<Entry>& Entries() {
       Op("UnitTestAdsMob", "Test", &UnitTestAdsMob::Test),
       Op("UnitTestAdsMob", "TestGameConfig", &UnitTestAdsMob::TestGameConfig),
       Op("AnalyticsTest", "SendEvent", &AnalyticsTest::SendEvent),
+      Op("ZorbelFyberTest", "Show", &ZorbelFyberTest::Show),
+      Op("ZorbelTapjoyTest", "Login", &Tabjoy::ZorbelTapjoyTest::Login),
+      Op("ZorbelTapjoyTest", "ShowOfferWall", &Tabjoy::ZorbelTapjoyTest::ShowOfferWall),
       Op("TestAdsMode", "Login", &TestAdsMode::Login),
       Op("TestAdsMode", "ShowVideo", &TestAdsMode::ShowVideo),
       Op("TestAdsMode", "ShowUser", &TestAdsMode::ShowUser),
@@ -75,6 +82,8 @@ void EnsureSdkStarted() {
   if (!ZorbelCore::Instance()) ZorbelCore::InitializeOnLoad();
   if (!ZorbelFireBaseInit::Instance()) ZorbelFireBaseInit::InitializeOnLoad();
   if (!GoogleAdsMob::ZorbelAdModAd::Instance()) GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
+  if (!Fyber::ZorbelFyberInit::Instance()) Fyber::ZorbelFyberInit::InitializeOnLoad();
+  if (!Tabjoy::ZorbelSupportTapjoy::Instance()) Tabjoy::ZorbelSupportTapjoy::InitializeOnLoad();
 }
 
 void OpenDebugConsole() {
@@ -149,6 +158,8 @@ void BuildSdkTestScene() {
   world.CreateEntity("UnitTestAdsMob", &screens).AddComponent<UnitTestAdsMob>();
   world.CreateEntity("AnalyticsTest", &screens).AddComponent<AnalyticsTest>();
   world.CreateEntity("TestAdsMode", &screens).AddComponent<TestAdsMode>();
+  world.CreateEntity("ZorbelFyberTest", &screens).AddComponent<ZorbelFyberTest>();
+  world.CreateEntity("ZorbelTapjoyTest", &screens).AddComponent<Tabjoy::ZorbelTapjoyTest>();
 
   auto* grid = canvas.FindChild("Buttons");
   if (!grid) throw std::runtime_error("template SdkTestCanvas needs a child \"Buttons\"");
