@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <span>
 
@@ -58,6 +59,7 @@ void RenderSystem::RemoveScreenPass(int id) {
 
 void RenderSystem::Render() {
   DrawFrame();
+  ReportFirstFrame();
   if (Input::GetKeyDown(Key::Screenshot)) {
     try {
       Log::Info("screenshot saved to " + SaveScreenshot().string());
@@ -65,6 +67,25 @@ void RenderSystem::Render() {
       Log::Error(e.what());
     }
   }
+}
+
+// The start-up benchmark's signal: with the setting "reportFirstFrameOf"
+// (an entity name, or "*" for any frame), one line on standard output when
+// the first frame showing that entity has been drawn.
+void RenderSystem::ReportFirstFrame() {
+  if (firstFrameReported_) return;
+  const auto wanted = Settings::Current().Get<std::string>("reportFirstFrameOf", "");
+  if (wanted.empty()) {
+    firstFrameReported_ = true;
+    return;
+  }
+  if (wanted != "*") {
+    auto* entity = World::Get().Find(wanted);
+    if (!entity) return;
+  }
+  firstFrameReported_ = true;
+  std::printf("first frame drawn: %s\n", wanted.c_str());
+  std::fflush(stdout);
 }
 
 void RenderSystem::DrawFrame() {

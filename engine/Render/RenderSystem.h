@@ -87,6 +87,8 @@ class RenderSystem : public FrameSystem {
   void Render() override;
 
  private:
+  void ReportFirstFrame();
+  bool firstFrameReported_ = false;
   RenderSystemDef def_;
   std::unique_ptr<detail::PainterBackend> backend_;
   struct Pass {
