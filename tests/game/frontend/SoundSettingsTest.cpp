@@ -120,8 +120,9 @@ TEST_F(SoundTest, SoundSettingsSurviveARestart) {
   EXPECT_EQ(MusicHeard(), 0.f);
 }
 
-// Any stored value but 1 is off; a missing key is on.
-TEST(SettingManagerStoreTest, StoredValuesOtherThanOneReadAsOff) {
+// Made on demand (no scene holds one): an object named after the type that
+// outlives scene loads. Any stored value but 1 is off; a missing key is on.
+TEST(SettingManagerStoreTest, MadeOnDemandItOutlivesSceneLoadsAndReadsValuesOtherThanOneAsOff) {
   FreshDevice device;
   engine::HeadlessDriver driver;
   engine::Preferences::SetInt("sound", 2);
@@ -129,6 +130,11 @@ TEST(SettingManagerStoreTest, StoredValuesOtherThanOneReadAsOff) {
   EXPECT_FALSE(settings.soundOn());
   EXPECT_TRUE(settings.vibrateOn());
   EXPECT_EQ(engine::World::Get().Find("SettingManager"), &settings.GetEntity());
+  engine::SceneManager::Register("Empty", [] {});
+  engine::SceneManager::LoadSceneNow("Empty");
+  driver.Step();
+  EXPECT_FALSE(settings.IsDestroyed());
+  EXPECT_EQ(&SettingManager::Instance(), &settings);
 }
 
 TEST_F(SoundTest, MusicCrossFadesInFiveStepsAndIgnoresNoneAndTheSamePiece) {
