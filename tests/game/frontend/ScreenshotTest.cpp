@@ -120,7 +120,7 @@ TEST_F(ScreenshotTest, TheLoadingScreenWithItsBarPartFilled) {
 TEST_F(ScreenshotTest, TheHomeScene) {
   FinishStartUp();
   auto image = Shot("home");
-  auto play = At(image, 200, 630);  // the green play button
+  auto play = At(image, 200, 690);  // the green play button
   EXPECT_GT(play.g, play.r + 40);
   EXPECT_GT(play.g, play.b + 40);
   auto background = At(image, 270, 780);  // the blue home background
