@@ -1,14 +1,20 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
+#include "engine/UI/DebugConsole.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiSystem.h"
 #include "engine/Core/Settings.h"
 #include "platform/AdNetwork/AdNetwork.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 #include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/TestScreens/SdkTestScene.h"
 #include "sdk/TestScreens/UnitTestAdsMob.h"
 #include "tests/sdk/support/BackendProcess.h"
 #include "tests/sdk/support/SdkFixture.h"
@@ -95,6 +101,41 @@ TEST_F(UnitTestAdsMobTest, EveryCheckOfTheSequencePasses) {
   EXPECT_EQ(checks, ExpectedPasses) << log;
   EXPECT_TRUE(engine::Log::Contains("Test is still running"));
   EXPECT_TRUE(ZorbelSupport::onInternetConnected()) << "the last step sets the connectivity callbacks";
+}
+
+// The developer scene in debug mode: its "Test" button, pressed twice, runs
+// one sequence, and the open debug console shows the results.
+TEST_F(UnitTestAdsMobTest, TheDeveloperScenesButtonRunsTheSequenceIntoTheConsole) {
+  SetConfig("isDebugMode", true);
+  if (!driver->GetEngine().GetSystem<engine::UiSystem>()) driver->GetEngine().AddSystem<engine::UiSystem>();
+  ASSERT_TRUE(TestScreens::RegisterSdkTestScene("GameScene"));
+  engine::SceneManager::LoadSceneNow(TestScreens::SdkTestSceneName);
+  driver->Step(3);
+  auto* console = engine::World::Get().FindObjectOfType<engine::DebugConsole>();
+  ASSERT_NE(console, nullptr);
+  EXPECT_TRUE(console->IsOpen());
+  auto* screen = engine::World::Get().FindObjectOfType<UnitTestAdsMob>();
+  ASSERT_NE(screen, nullptr);
+
+  auto* button = engine::World::Get().Find("Test");
+  ASSERT_NE(button, nullptr);
+  auto corners = button->GetComponent<engine::RectTransform>()->WorldCorners();
+  const auto centre = engine::CanvasSpaceToScreen((corners[0] + corners[2]) * 0.5f);
+  driver->Tap(centre);
+  driver->Step(3);
+  ASSERT_TRUE(screen->IsTestRunning());
+  driver->Tap(centre);
+  driver->Step(3);
+  ASSERT_TRUE(driver->RunUntil([&] { return !screen->IsTestRunning(); }, 900.0)) << "the sequence did not end";
+  driver->Step(2);
+
+  std::size_t logins = 0;
+  for (auto& line : engine::Log::Lines()) logins += line.text == "TestLogin pass";
+  EXPECT_EQ(logins, 3u) << "one sequence, not two";
+  EXPECT_TRUE(engine::Log::Contains("Test is still running"));
+  auto shown = console->VisibleLines();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "GameConfig jsonItem pass"), shown.end());
+  for (auto& line : shown) EXPECT_FALSE(line.ends_with(" fail") || line.ends_with(" fali")) << line;
 }
 
 }  // namespace
