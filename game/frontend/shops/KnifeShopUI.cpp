@@ -396,8 +396,8 @@ engine::Task<> KnifeShopUI::UnlockRandomCoKnife() {
     if (!pick->selected()) pick->SetSelected(true);
     co_await engine::Delay(0.1, engine::Clock::Game);
   }
-  // FIXME: hand the source back to the sound pool once the pooled sound manager lands.
-  if (auto* source = loopRef.Get()) source->Stop();
+  // The looping roll sound goes back to the pool (a missing one is harmless).
+  StartRoutine([loopRef] { return SoundManager::Instance().ReturnToPool(loopRef, 0.0); });
   SoundManager::Instance().PlaySfx(SfxType::GetKnifeSuccessful, 1.f, false);
   if (page == 0) CurrencyManager::Instance().UseCoin(UnlockRandomPrice);
   pick->SetKnifeUnlock(true);
