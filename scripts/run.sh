@@ -6,7 +6,9 @@
 # back-end, makes on first use a local CA and server certificate under the
 # data folder's dev-server/ (with the back-end's database beside them),
 # starts the back-end on 127.0.0.1 on a free port in development mode, and
-# points the game at it (ZorbelConfig.domain and ZorbelConfig.caFile). The
+# points the game and the ad network's stand-in at it (ZorbelConfig.domain,
+# ZorbelConfig.caFile, adNetwork.backendUrl, adNetwork.caFile and the reward
+# callback's secret file). The
 # back-end stops when the game exits. With --offline no back-end runs: the
 # SDK answers on the device with its offline server.
 # The data folder is the game's: --set dataFolder=DIR, else
@@ -76,4 +78,6 @@ echo "run.sh: back-end on https://127.0.0.1:$port (log: $log)"
 "$build/game/woodspin" --set ZorbelConfig.domain="https://127.0.0.1:$port" \
   --set ZorbelConfig.caFile="$dev/ca.pem" \
   --set offerWalls.backend="https://127.0.0.1:$port" --set offerWalls.caFile="$dev/ca.pem" \
-  --set offerWalls.secret="$(cat "$dev/offer-wall-secret")" "${game_args[@]}"
+  --set offerWalls.secret="$(cat "$dev/offer-wall-secret")" \
+  --set adNetwork.backendUrl="https://127.0.0.1:$port" --set adNetwork.caFile="$dev/ca.pem" \
+  --set adNetwork.secretFile="$dev/reward-callback-secret" "${game_args[@]}"

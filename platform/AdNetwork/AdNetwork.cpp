@@ -1,5 +1,6 @@
 #include "platform/AdNetwork/AdNetwork.h"
 
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -247,10 +248,22 @@ struct AdNetwork::Impl {
     return true;
   }
 
+  // The reward-callback key: the "secret" setting, else the first line of the file "secretFile" names.
+  std::string Secret() const {
+    auto secret = Setting<std::string>("secret", "");
+    const auto file = Setting<std::string>("secretFile", "");
+    if (secret.empty() && !file.empty()) {
+      std::ifstream in(file);
+      std::getline(in, secret);
+      if (!in && secret.empty()) engine::Log::Warning("Ad network: cannot read the secret file " + file);
+    }
+    return secret;
+  }
+
   void Earn(Viewing& viewing) {
     viewing.earned = true;
     const auto& options = viewing.ad->verification_;
-    const auto secret = Setting<std::string>("secret", "");
+    const auto secret = Secret();
     const auto backend = Setting<std::string>("backendUrl", "");
     if (!options || backend.empty()) return;
     if (secret.empty()) {
