@@ -153,9 +153,14 @@ struct AdNetwork::Impl {
   std::optional<AdError> NextLoadError(AdFormat format, const std::string& unitId) {
     if (unitId.empty()) return AdError{AdErrorCode::InvalidRequest, "Invalid request: the ad unit id is empty."};
     auto& errors = scriptedErrors[format];
-    if (errors.empty()) return std::nullopt;
-    auto code = errors.front();
-    errors.erase(errors.begin());
+    // A setting makes every load of the format fail with its code; a test script fails the next few.
+    const int configured = Setting<int>(std::string("failLoads.") + SettingName(format), -1);
+    if (errors.empty() && configured < 0) return std::nullopt;
+    auto code = static_cast<AdErrorCode>(configured);
+    if (!errors.empty()) {
+      code = errors.front();
+      errors.erase(errors.begin());
+    }
     switch (code) {
       case AdErrorCode::NoFill: return AdError{code, "No fill."};
       case AdErrorCode::NetworkError: return AdError{code, "Network error."};

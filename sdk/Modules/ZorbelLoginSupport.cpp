@@ -28,7 +28,7 @@ engine::Task<std::optional<std::string>> ZorbelLoginSupport::GetAdsID() {
   co_return std::nullopt;
 }
 
-void ZorbelLoginSupport::ApplyAccount(const nlohmann::json& data) {
+void ZorbelLoginSupport::ApplyAccount(const nlohmann::ordered_json& data) {
   if (_userInfo) {
     _userInfo->LoadUser(data);
     // Progress made while the back-end was out of reach (an offline start, a

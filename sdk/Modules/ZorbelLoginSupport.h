@@ -35,7 +35,7 @@ class ZorbelLoginSupport {
   static void ResetForNewRun();
 
  private:
-  static void ApplyAccount(const nlohmann::json& data);
+  static void ApplyAccount(const nlohmann::ordered_json& data);
   static inline std::shared_ptr<ZorbelUser> _userInfo;
   static inline bool isLoggeds_ = false;
 };

@@ -4,9 +4,9 @@
 
 namespace Zorbel::SDK::Ads::detail {
 
-nlohmann::json ParseReplyObject(const std::optional<std::string>& text) {
+nlohmann::ordered_json ParseReplyObject(const std::optional<std::string>& text) {
   if (!text) throw std::runtime_error("the reply has no text");
-  auto reply = nlohmann::json::parse(*text);
+  auto reply = nlohmann::ordered_json::parse(*text);
   if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object: " + text->substr(0, 200));
   return reply;
 }

@@ -8,8 +8,9 @@
 
 namespace Zorbel::SDK::Ads::detail {
 
-// A received reply text as the reply envelope; throws when it is not a JSON object.
-nlohmann::json ParseReplyObject(const std::optional<std::string>& text);
+// A received reply text as the reply envelope, its members in the reply's
+// order; throws when it is not a JSON object.
+nlohmann::ordered_json ParseReplyObject(const std::optional<std::string>& text);
 
 // The usual reading of a finished transfer: a transport failure gives a failed
 // record with the error text, a received reply its parsed envelope, anything

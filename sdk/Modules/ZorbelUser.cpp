@@ -17,7 +17,7 @@ std::string ConvertFromBase64(const nlohmann::json* text) {
 const char* Flag(bool value) { return value ? "True" : "False"; }
 }  // namespace
 
-std::shared_ptr<ZorbelUser> ZorbelUser::FromServer(const nlohmann::json& data) {
+std::shared_ptr<ZorbelUser> ZorbelUser::FromServer(const nlohmann::ordered_json& data) {
   std::shared_ptr<ZorbelUser> user(new ZorbelUser());
   user->LoadUser(data);
   // The snapshot starts empty, so the loaded values reach the back-end at once.
@@ -31,7 +31,8 @@ std::shared_ptr<ZorbelUser> ZorbelUser::FromLocalStore() {
   return user;
 }
 
-void ZorbelUser::LoadUser(const nlohmann::json& data) {
+void ZorbelUser::LoadUser(const nlohmann::ordered_json& reply) {
+  const nlohmann::json data(reply);
   try {
     if (!data.is_object()) throw std::runtime_error("the account data is not an object: " + data.dump());
     using namespace detail;
@@ -64,7 +65,7 @@ void ZorbelUser::LoadUser(const nlohmann::json& data) {
     if (auto it = data.find("fyber"); it != data.end()) fyber = FyberKey::FromJson(*it);
     if (auto it = data.find("adMob"); it != data.end()) adMob = AdsMobKey::FromJson(*it);
 
-    if (auto it = data.find("adsCountdown"); it != data.end()) {
+    if (auto it = reply.find("adsCountdown"); it != reply.end()) {
       adCooldownHelper.AssignData(*it);
     } else {
       engine::Log::Error("adsCountdown not found");

@@ -22,7 +22,7 @@ namespace Zorbel::SDK::Ads {
 class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
  public:
   // Built from the back-end's account object; starts a progress push at once.
-  static std::shared_ptr<ZorbelUser> FromServer(const nlohmann::json& data);
+  static std::shared_ptr<ZorbelUser> FromServer(const nlohmann::ordered_json& data);
   // The offline account, from the local store alone.
   static std::shared_ptr<ZorbelUser> FromLocalStore();
   ~ZorbelUser() = default;
@@ -31,7 +31,8 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
 
   // SDK-internal: (re)fills the account from an account object and merges the
   // local store. A member that does not convert ends the load there, logged.
-  void LoadUser(const nlohmann::json& data);
+  // The cooldowns are merged in the reply's own key order.
+  void LoadUser(const nlohmann::ordered_json& reply);
 
   const std::optional<std::string>& Id() const { return _id; }
   int Coin() const { return _coin; }

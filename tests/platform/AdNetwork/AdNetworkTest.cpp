@@ -60,7 +60,15 @@ TEST_F(AdNetworkTest, LoadsReportAfterTheirLatencyAndFailAsScripted) {
   driver.RunFor(1.1);
   ASSERT_EQ(reports, 3);
   EXPECT_EQ(error->code, AdErrorCode::InvalidRequest);  // the empty unit id, last
-  ASSERT_EQ(AdNetwork::SeenLoads().size(), 3u);
+
+  // A setting fails every load of a format.
+  engine::Settings::Current().Set("adNetwork.failLoads.interstitial", static_cast<int>(AdErrorCode::NetworkError));
+  for (int i = 0; i < 2; ++i) AdNetwork::LoadInterstitial("unit-i", {}, callback);
+  driver.RunFor(1.1);
+  ASSERT_EQ(reports, 5);
+  EXPECT_EQ(ad, nullptr);
+  EXPECT_EQ(error->code, AdErrorCode::NetworkError);
+  ASSERT_EQ(AdNetwork::SeenLoads().size(), 5u);
   EXPECT_EQ(AdNetwork::SeenLoads()[0].keywords, std::vector<std::string>{"k"});
 }
 

@@ -134,3 +134,14 @@ TEST_F(ZorbelUserTest, KeyRecordTextForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZorbelUserTest, TheAccountsCooldownsAreMergedInTheRepliesOrder) {
+  // "z" comes first in the reply though it sorts last; the bad value after it stops the merge.
+  auto user = ZorbelUser::FromServer(nlohmann::ordered_json::parse(R"({"id":"acc1","adsCountdown":{"z":9,"a":"x"}})"));
+  EXPECT_EQ(user->adCooldownHelper.GetCooldown("z"), 9);
+  EXPECT_EQ(user->adCooldownHelper.GetCooldown("a"), -1);
+}
+
+}  // namespace
