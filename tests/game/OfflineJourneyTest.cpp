@@ -1,0 +1,152 @@
+// A player's journey in the real window (Xvfb on the test machine) with no
+// back-end: loading, home, a run lost on a knife, home again, then the
+// program started again on the same device. Taps go in at places of the
+// 540 x 960 reference layout; each step's frame is kept as a PNG under the
+// build folder and checked at chosen pixels. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/App/WindowDriver.h"
+#include "engine/Audio/AudioSystem.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Render/RenderSystem.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
+#include "engine/Storage/Preferences.h"
+#include "game/GameApp.h"
+#include "game/SceneNames.h"
+#include "game/frontend/GeneralFunction.h"
+#include "game/gameplay/GameManager.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelSupport.h"
+#include "sdk/SdkApp.h"
+#include "tests/game/support/Shell.h"
+
+// The X11 and GL driver libraries keep allocations past SDL_Quit.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+namespace game::testing {
+namespace {
+
+constexpr int Width = 540;
+constexpr int Height = 960;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class OfflineJourneyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEchoToStderr(false);
+    device_ = std::make_unique<FreshDevice>();
+    FreshDevice::UseOfflineServer();
+    if (!Launch()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(WOODSPIN_SCREENSHOT_DIR);
+  }
+  void TearDown() override {
+    engine::Time::SetTimeScale(1.f);
+    driver_.reset();
+    device_.reset();
+  }
+
+  // Starts the program on this device, as a player opening the app.
+  bool Launch() {
+    engine::Templates::Clear();
+    try {
+      driver_ = std::make_unique<engine::WindowDriver>(engine::WindowDef{
+          .title = "offline journey", .referenceWidth = Width, .referenceHeight = Height, .windowHeight = Height});
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+    driver_->GetEngine().AddSystem<engine::AudioSystem>();
+    Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());
+    InstallGame(driver_->GetEngine());
+    Zorbel::SDK::Ads::ZorbelSupport::RegisterLoadHooks();
+    engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
+    return true;
+  }
+  // Quits and starts again: a new engine and a new run of the SDK on the same stored data.
+  void Relaunch() {
+    driver_.reset();
+    Zorbel::SDK::Ads::ZorbelLoginSupport::ResetForNewRun();
+    const auto file = device_->Folder() / "preferences.sqlite3";
+    engine::Preferences::Close();
+    engine::Preferences::Open(file);
+    ASSERT_TRUE(Launch());
+  }
+
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (condition()) return true;
+      driver_->Step(1.f / 60.f);
+    }
+    return condition();
+  }
+  void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) driver_->Step(1.f / 60.f);
+  }
+  void FinishStartUp() {
+    engine::Time::SetTimeScale(4.f);
+    ASSERT_TRUE(StepUntil([] { return GeneralFunction::intance && GeneralFunction::intance->StartUpFinished(); }, 60 * 12));
+    engine::Time::SetTimeScale(1.f);
+    Steps(30);
+  }
+  engine::Image Shot(const char* name) {
+    auto image = driver_->GetRenderSystem().Capture();
+    image.SavePng(std::filesystem::path(WOODSPIN_SCREENSHOT_DIR) / (std::string("journey-") + name + ".png"));
+    return image;
+  }
+  static Rgb At(const engine::Image& image, int x, int y) {
+    auto c = image.At(x * image.Width() / Width, y * image.Height() / Height);
+    return {c.r, c.g, c.b};
+  }
+  void TapAt(float x, float y) {
+    driver_->Tap({x, y});
+    Steps(2);
+  }
+
+  std::unique_ptr<FreshDevice> device_;
+  std::unique_ptr<engine::WindowDriver> driver_;
+};
+
+TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
+  FinishStartUp();
+  auto home = Shot("1-home");
+  auto play = At(home, 270, 688);  // the green play button
+  EXPECT_GT(play.g, play.r + 40);
+
+  TapAt(270, 688);
+  ASSERT_TRUE(StepUntil([] { return engine::SceneManager::ActiveScene() == SceneNames::GameScene; }, 240));
+  Steps(90);
+  Shot("2-play");
+
+  // Taps as fast as the knives come: one soon strikes a stuck knife.
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        driver_->Tap({270.f, 700.f});
+        return static_cast<bool>(GameManager::isGameOver);
+      },
+      60 * 120));
+  Steps(90);
+  auto over = Shot("3-game-over");
+  auto panel = At(over, 100, 470);  // the cream game-over panel
+  EXPECT_GT(panel.r, 190);
+  EXPECT_GT(panel.g, 160);
+  const int best = GameManager::HighScore;
+  EXPECT_GT(best, 0);
+
+  Relaunch();
+  FinishStartUp();
+  auto again = Shot("4-home-after-restart");
+  EXPECT_EQ(static_cast<int>(GameManager::HighScore), best);
+  auto playAgain = At(again, 270, 688);
+  EXPECT_GT(playAgain.g, playAgain.r + 40);
+}
+
+}  // namespace
+}  // namespace game::testing
