@@ -1,7 +1,8 @@
 // One frame of the home scene after the start-up, with every popup
-// registered and the settings popup open, undrawn (update, UI layout and
-// taps, tweens) and drawn off-screen at 540 x 960. Goals: undrawn at most
-// 50 us, drawn at most 2 ms; frame_share is the share of a 60 fps frame.
+// registered: the main menu alone, with the settings popup open, and with
+// the knife shop open (every cell of both pages), each undrawn (update, UI
+// layout and taps, tweens) and drawn off-screen at 540 x 960. Goals: undrawn
+// at most 50 us, drawn at most 2 ms; frame_share is the share of a 60 fps frame.
 // The baseline draws one full-screen picture on one canvas in the same run,
 // the least a drawn frame of this game costs on this machine.
 #include <benchmark/benchmark.h>
@@ -26,7 +27,8 @@ using namespace game;
 enum class Drawn { No, Yes };
 
 struct Home {
-  explicit Home(Drawn drawn) {
+  // `popup` is opened over the main menu; none when empty.
+  Home(Drawn drawn, const char* popup) {
     engine::Log::SetEchoToStderr(false);
     device = std::make_unique<testing::FreshDevice>();
     engine::Templates::Clear();
@@ -37,7 +39,7 @@ struct Home {
     if (drawn == Drawn::Yes) driver->GetEngine().AddSystem<engine::RenderSystem>();
     auto& shell = *GeneralFunction::intance;
     registered = shell.UiMapper.size();
-    shell.ShowPopup(UiGameConstants::SettingUI);
+    if (*popup) shell.ShowPopup(popup);
     driver->RunFor(1.0);  // the fade is over
   }
   ~Home() {
@@ -50,8 +52,8 @@ struct Home {
   std::size_t registered = 0;
 };
 
-void RunHomeFrames(benchmark::State& state, Drawn drawn) {
-  Home home(drawn);
+void RunHomeFrames(benchmark::State& state, Drawn drawn, const char* popup = UiGameConstants::SettingUI) {
+  Home home(drawn, popup);
   if (!home.started) {
     state.SkipWithError("the start-up did not finish");
     return;
@@ -83,8 +85,21 @@ void BM_Baseline_OneFullScreenPicture_Drawn540x960(benchmark::State& state) {
 }
 void BM_HomeFrameWithAPopupOpen_Drawn540x960(benchmark::State& state) { RunHomeFrames(state, Drawn::Yes); }
 
+void BM_MainMenuFrame_Undrawn(benchmark::State& state) { RunHomeFrames(state, Drawn::No, ""); }
+void BM_MainMenuFrame_Drawn540x960(benchmark::State& state) { RunHomeFrames(state, Drawn::Yes, ""); }
+void BM_KnifeShopFrameEveryCell_Undrawn(benchmark::State& state) {
+  RunHomeFrames(state, Drawn::No, UiGameConstants::KnifeShopUI);
+}
+void BM_KnifeShopFrameEveryCell_Drawn540x960(benchmark::State& state) {
+  RunHomeFrames(state, Drawn::Yes, UiGameConstants::KnifeShopUI);
+}
+
 BENCHMARK(BM_HomeFrameWithAPopupOpen_Undrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuFrame_Undrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KnifeShopFrameEveryCell_Undrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_OneFullScreenPicture_Drawn540x960)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeFrameWithAPopupOpen_Drawn540x960)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuFrame_Drawn540x960)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KnifeShopFrameEveryCell_Drawn540x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,6 +40,21 @@ void SetConfig(const std::string& field, json value) {
 
 }  // namespace
 
+LoopbackProbe::LoopbackProbe() : LoopbackProbe(Pki()) {}
+
+LoopbackProbe::LoopbackProbe(const testsupport::TestPki& pki)
+    : server_(std::make_unique<testsupport::LoopbackServer>(pki)), caFile_(pki.caFile.string()) {
+  server_->Http().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server_->Start();
+}
+
+LoopbackProbe::~LoopbackProbe() = default;
+
+void LoopbackProbe::Use() const {
+  SetConfig("caFile", caFile_);
+  SetConfig("probeUrl", server_->Origin() + "/");
+}
+
 FrontendTest::FrontendTest() = default;
 FrontendTest::~FrontendTest() = default;
 
@@ -48,11 +63,7 @@ void FrontendTest::SetUp() {
   if (HasFatalFailure()) return;
   engine::Settings::Current().Set("applicationId", ApplicationId);
   platform::DeviceInfo::Reset();
-  probe_ = std::make_unique<testsupport::LoopbackServer>(Pki());
-  probe_->Http().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  probe_->Start();
-  probeOrigin_ = probe_->Origin();
-  SetConfig("caFile", Pki().caFile.string());
+  probe_ = std::make_unique<LoopbackProbe>();
   SetOnline(true);
   SetConfig("isFakeServer", true);
   UseScriptedBackend();
@@ -103,7 +114,11 @@ void FrontendTest::Restart(Exit exit) {
 
 void FrontendTest::SetOnline(bool online) {
   // Port 1 on loopback refuses at once.
-  SetConfig("probeUrl", online ? probeOrigin_ + "/" : std::string("https://127.0.0.1:1/"));
+  if (online) {
+    probe_->Use();
+  } else {
+    SetConfig("probeUrl", "https://127.0.0.1:1/");
+  }
 }
 
 void FrontendTest::SetBackendReachable(bool reachable) {

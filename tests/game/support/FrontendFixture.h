@@ -13,9 +13,25 @@
 
 namespace testsupport {
 class LoopbackServer;
+struct TestPki;
 }
 
 namespace game::testing {
+
+// The connectivity probe's address on loopback: answers while it lives.
+class LoopbackProbe {
+ public:
+  // Served with certificates of its own, or with `pki` (a back-end's, whose authority the SDK trusts already).
+  LoopbackProbe();
+  explicit LoopbackProbe(const testsupport::TestPki& pki);
+  ~LoopbackProbe();
+  // Points the SDK's probe at it, with its authority trusted.
+  void Use() const;
+
+ private:
+  std::unique_ptr<testsupport::LoopbackServer> server_;
+  std::string caFile_;
+};
 
 // The started game against a small scripted back-end (an account with money
 // and coins, answered on the device), a scripted ad network and a
@@ -85,8 +101,7 @@ class FrontendTest : public GameTest {
   void UseScriptedBackend();
   std::optional<std::string> Answer(const std::string& path, const std::string& body);
   nlohmann::json Account() const;
-  std::unique_ptr<testsupport::LoopbackServer> probe_;
-  std::string probeOrigin_;
+  std::unique_ptr<LoopbackProbe> probe_;
   std::map<std::string, std::optional<std::string>> overrides_;
   std::vector<std::pair<std::string, nlohmann::json>> seen_;
 };
