@@ -18,6 +18,8 @@
 #include "game/GameApp.h"
 #include "game/SceneNames.h"
 #include "game/frontend/GeneralFunction.h"
+#include "game/frontend/menu/MainMenu.h"
+#include "game/frontend/shops/KnifeShopUI.h"
 #include "game/frontend/popups/LoadingUI.h"
 #include "game/frontend/popups/UiGameConstants.h"
 #include "game/frontend/toasts/ToastHelper.h"
@@ -120,10 +122,10 @@ TEST_F(ScreenshotTest, TheLoadingScreenWithItsBarPartFilled) {
 TEST_F(ScreenshotTest, TheHomeScene) {
   FinishStartUp();
   auto image = Shot("home");
-  auto play = At(image, 200, 690);  // the green play button
+  auto play = At(image, 200, 630);  // the green play button
   EXPECT_GT(play.g, play.r + 40);
   EXPECT_GT(play.g, play.b + 40);
-  auto background = At(image, 270, 780);  // the blue home background
+  auto background = At(image, 270, 812);  // the blue home background, under the buttons
   EXPECT_GT(background.b, background.r + 20);
 }
 
@@ -151,6 +153,70 @@ TEST_F(ScreenshotTest, AToast) {
   EXPECT_LT(strip.r, 70);
   EXPECT_LT(strip.g, 70);
   EXPECT_LT(strip.b, 90);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+
+TEST_F(ScreenshotTest, TheMainMenuWithTheGiftReadyThenCountingDown) {
+  FinishStartUp();
+  auto ready = Shot("main-menu");
+  EXPECT_TRUE(Green(At(ready, 270, 650)));  // the play button
+  EXPECT_TRUE(Green(At(ready, 340, 730)));  // the gift button, usable
+  auto knife = At(ready, 268, 480);          // the equipped knife's blade
+  EXPECT_GT(knife.r, 150);
+
+  MainMenu::intance->OnGiftClick();
+  Steps(150);  // the black screen has gone
+  auto counting = Shot("gift-countdown");
+  auto gift = At(counting, 340, 730);
+  EXPECT_FALSE(Green(gift));  // not usable: greyed
+  const auto label = MainMenu::intance->giftLable->Text();
+  EXPECT_TRUE(label == "07:59:57" || label == "07:59:58" || label == "07:59:59") << label;
+  // The countdown's pale yellow text, above the banner.
+  int yellow = 0;
+  for (int x = 275; x < 375; ++x) {
+    auto c = At(counting, x, 787);
+    yellow += c.r > 200 && c.g > 200 && c.b < 200;
+  }
+  EXPECT_GT(yellow, 10);
+}
+
+TEST_F(ScreenshotTest, TheKnifeShopOnBothPages) {
+  FinishStartUp();
+  auto& shop = *dynamic_cast<KnifeShopUI*>(Shell().ShowPopup(UiGameConstants::KnifeShopUI));
+  Steps(40);
+  auto normal = Shot("knife-shop-normal");
+  auto cell = At(normal, 79, 578);  // the first normal cell: unlocked, light
+  EXPECT_GT(cell.r, 170);
+  EXPECT_GT(cell.b, 170);
+  auto locked = At(normal, 181, 578);  // the second: locked, greyed
+  EXPECT_LT(locked.r, cell.r);
+
+  shop.OnClickPaginationButton(1).Forget();
+  Steps(45);
+  auto boss = Shot("knife-shop-boss");
+  auto bossCell = At(boss, 79, 578);  // the first boss cell: dark red
+  EXPECT_GT(bossCell.r, bossCell.b);
+  EXPECT_LT(bossCell.g, 90);
+}
+
+TEST_F(ScreenshotTest, TheCurrencyShop) {
+  FinishStartUp();
+  Shell().ShowPopup(UiGameConstants::ShopUI);
+  Steps(40);
+  auto image = Shot("currency-shop");
+  EXPECT_TRUE(Green(At(image, 390, 447)));  // the first row's price tag
+  auto panel = At(image, 60, 600);           // the cream panel
+  EXPECT_GT(panel.r, 200);
+  EXPECT_GT(panel.g, 190);
+  auto free = At(image, 400, 262);  // the free-diamonds button: purple
+  EXPECT_GT(free.b, free.g + 40);
 }
 
 }  // namespace
