@@ -117,10 +117,10 @@ class OfflineJourneyTest : public ::testing::Test {
 TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
   FinishStartUp();
   auto home = Shot("1-home");
-  auto play = At(home, 270, 688);  // the green play button
+  auto play = At(home, 270, 630);  // the green play button
   EXPECT_GT(play.g, play.r + 40);
 
-  TapAt(270, 688);
+  TapAt(270, 630);
   ASSERT_TRUE(StepUntil([] { return engine::SceneManager::ActiveScene() == SceneNames::GameScene; }, 240));
   Steps(90);
   Shot("2-play");
@@ -144,7 +144,7 @@ TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
   FinishStartUp();
   auto again = Shot("4-home-after-restart");
   EXPECT_EQ(static_cast<int>(GameManager::HighScore), best);
-  auto playAgain = At(again, 270, 688);
+  auto playAgain = At(again, 270, 630);
   EXPECT_GT(playAgain.g, playAgain.r + 40);
 }
 
