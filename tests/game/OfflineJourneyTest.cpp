@@ -19,6 +19,7 @@
 #include "engine/Storage/Preferences.h"
 #include "game/GameApp.h"
 #include "game/SceneNames.h"
+#include "game/frontend/CurrencyManager.h"
 #include "game/frontend/GeneralFunction.h"
 #include "game/gameplay/GameManager.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
@@ -138,12 +139,14 @@ TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
   EXPECT_GT(panel.r, 190);
   EXPECT_GT(panel.g, 160);
   const int best = GameManager::HighScore;
+  const int coins = CurrencyManager::Instance().Coin();
   EXPECT_GT(best, 0);
 
   Relaunch();
   FinishStartUp();
   auto again = Shot("4-home-after-restart");
   EXPECT_EQ(static_cast<int>(GameManager::HighScore), best);
+  EXPECT_EQ(CurrencyManager::Instance().Coin(), coins);
   auto playAgain = At(again, 270, 630);
   EXPECT_GT(playAgain.g, playAgain.r + 40);
 }
