@@ -13,6 +13,7 @@
 #include "engine/Tasks/Scheduler.h"
 #include "engine/Tweens/Tweens.h"
 #include "game/frontend/AdManager.h"
+#include "game/frontend/ChildLookup.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/sound/SoundManager.h"
 #include "game/frontend/toasts/ToastHelper.h"
@@ -33,18 +34,6 @@ struct Lists {
 Lists& KnifeLists() {
   static Lists lists;
   return lists;
-}
-
-// Designer fields name children of the popup.
-template <class T>
-engine::Ref<T> ChildComponent(engine::Entity& root, const std::string& name) {
-  auto* child = name.empty() ? nullptr : root.FindChild(name);
-  return engine::MakeRef(child ? child->GetComponent<T>() : nullptr);
-}
-
-engine::Ref<engine::Entity> ChildEntity(engine::Entity& root, const std::string& name) {
-  auto* child = name.empty() ? nullptr : root.FindChild(name);
-  return child ? child->MakeRef() : engine::Ref<engine::Entity>();
 }
 
 void SetActive(const engine::Ref<engine::Entity>& entity, bool active) {
@@ -122,31 +111,31 @@ void KnifeShopUI::Awake() {
   UIBase::Awake();
   auto& root = GetEntity();
   const auto& n = kNames;
-  shopPageContent_ = ChildEntity(root, n.shopPageContent);
-  bossShopPageContent_ = ChildEntity(root, n.bossShopPageContent);
-  normalKnifeShopRectTransform_ = ChildComponent<engine::RectTransform>(root, n.normalPanel);
-  bossKnifeShopRectTransform_ = ChildComponent<engine::RectTransform>(root, n.bossPanel);
-  normalKnifeScrollRect_ = ChildComponent<engine::ScrollView>(root, n.normalScroll);
-  bossKnifeScrollRect_ = ChildComponent<engine::ScrollView>(root, n.bossScroll);
-  imageNormal_ = ChildComponent<engine::RectTransform>(root, n.imageNormal);
-  imageBoss_ = ChildComponent<engine::RectTransform>(root, n.imageBoss);
-  normalKnifeShopButton_ = ChildComponent<engine::Button>(root, n.normalTab);
-  bossKnifeShopButton_ = ChildComponent<engine::Button>(root, n.bossTab);
-  normalKnifeDot_ = ChildEntity(root, n.normalDot);
-  bossKnifeDot_ = ChildEntity(root, n.bossDot);
-  unlockNowBtn_ = ChildComponent<engine::Button>(root, n.unlockNow);
-  unlockRandomBtn_ = ChildComponent<engine::Button>(root, n.unlockRandom);
-  watchAdBtn_ = ChildComponent<engine::Button>(root, n.watchAd);
-  unlockKnifeCounterLbl_ = ChildComponent<engine::Label>(root, n.counter);
-  unlockRandomPrizeValue_ = ChildComponent<engine::Label>(root, n.randomPrice);
-  unlockRandomCurrencyImage_ = ChildComponent<engine::UiImage>(root, n.randomCurrency);
-  knifeCounterImage_ = ChildComponent<engine::UiImage>(root, n.counterImage);
-  selectedKnifeImageUnlock_ = ChildComponent<engine::UiImage>(root, n.previewUnlock);
-  selectedKnifeImageLock_ = ChildComponent<engine::UiImage>(root, n.previewLock);
-  knifeBackeffect1_ = ChildEntity(root, n.backEffect1);
-  knifeBackeffect2_ = ChildEntity(root, n.backEffect2);
-  countDownHub_ = ChildEntity(root, n.countDownHub);
-  countDownText_ = ChildComponent<engine::Label>(root, n.countDownText);
+  shopPageContent_ = FindPartObject(root, n.shopPageContent, "KnifeShopUI");
+  bossShopPageContent_ = FindPartObject(root, n.bossShopPageContent, "KnifeShopUI");
+  normalKnifeShopRectTransform_ = FindPart<engine::RectTransform>(root, n.normalPanel, "KnifeShopUI");
+  bossKnifeShopRectTransform_ = FindPart<engine::RectTransform>(root, n.bossPanel, "KnifeShopUI");
+  normalKnifeScrollRect_ = FindPart<engine::ScrollView>(root, n.normalScroll, "KnifeShopUI");
+  bossKnifeScrollRect_ = FindPart<engine::ScrollView>(root, n.bossScroll, "KnifeShopUI");
+  imageNormal_ = FindPart<engine::RectTransform>(root, n.imageNormal, "KnifeShopUI");
+  imageBoss_ = FindPart<engine::RectTransform>(root, n.imageBoss, "KnifeShopUI");
+  normalKnifeShopButton_ = FindPart<engine::Button>(root, n.normalTab, "KnifeShopUI");
+  bossKnifeShopButton_ = FindPart<engine::Button>(root, n.bossTab, "KnifeShopUI");
+  normalKnifeDot_ = FindPartObject(root, n.normalDot, "KnifeShopUI");
+  bossKnifeDot_ = FindPartObject(root, n.bossDot, "KnifeShopUI");
+  unlockNowBtn_ = FindPart<engine::Button>(root, n.unlockNow, "KnifeShopUI");
+  unlockRandomBtn_ = FindPart<engine::Button>(root, n.unlockRandom, "KnifeShopUI");
+  watchAdBtn_ = FindPart<engine::Button>(root, n.watchAd, "KnifeShopUI");
+  unlockKnifeCounterLbl_ = FindPart<engine::Label>(root, n.counter, "KnifeShopUI");
+  unlockRandomPrizeValue_ = FindPart<engine::Label>(root, n.randomPrice, "KnifeShopUI");
+  unlockRandomCurrencyImage_ = FindPart<engine::UiImage>(root, n.randomCurrency, "KnifeShopUI");
+  knifeCounterImage_ = FindPart<engine::UiImage>(root, n.counterImage, "KnifeShopUI");
+  selectedKnifeImageUnlock_ = FindPart<engine::UiImage>(root, n.previewUnlock, "KnifeShopUI");
+  selectedKnifeImageLock_ = FindPart<engine::UiImage>(root, n.previewLock, "KnifeShopUI");
+  knifeBackeffect1_ = FindPartObject(root, n.backEffect1, "KnifeShopUI");
+  knifeBackeffect2_ = FindPartObject(root, n.backEffect2, "KnifeShopUI");
+  countDownHub_ = FindPartObject(root, n.countDownHub, "KnifeShopUI");
+  countDownText_ = FindPart<engine::Label>(root, n.countDownText, "KnifeShopUI");
 
   SetupShop();
 

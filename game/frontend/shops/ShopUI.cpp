@@ -1,6 +1,7 @@
 #include "game/frontend/shops/ShopUI.h"
 
 #include "game/frontend/AdManager.h"
+#include "game/frontend/ChildLookup.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/sound/SoundManager.h"
 #include "sdk/Modules/ZorbelSupport.h"
@@ -10,31 +11,16 @@ namespace game {
 
 using Zorbel::SDK::Ads::ZorbelSupport;
 
-namespace {
-
-template <class T>
-engine::Ref<T> Child(engine::Entity& root, const char* name) {
-  auto* child = root.FindChild(name);
-  return engine::MakeRef(child ? child->GetComponent<T>() : nullptr);
-}
-
-engine::Ref<engine::Entity> ChildEntity(engine::Entity& root, const char* name) {
-  auto* child = root.FindChild(name);
-  return child ? child->MakeRef() : engine::Ref<engine::Entity>();
-}
-
-}  // namespace
-
 void ShopUI::Awake() {
   UIBase::Awake();
   auto& root = GetEntity();
-  freeDiamondRewardButton = Child<engine::Button>(root, "FreeDiamondButton");
-  tapjoyRewardButton = Child<engine::Button>(root, "TapjoyButton");
-  fyberRewardButton = Child<engine::Button>(root, "FyberButton");
-  countDownHub = ChildEntity(root, "ShopCountDownHub");
-  countDownText = Child<engine::Label>(root, "ShopCountDownText");
-  tapjoyObject = ChildEntity(root, "TapjoyOffer");
-  fyberObject = ChildEntity(root, "FyberOffer");
+  freeDiamondRewardButton = FindPart<engine::Button>(root, "FreeDiamondButton", "ShopUI");
+  tapjoyRewardButton = FindPart<engine::Button>(root, "TapjoyButton", "ShopUI");
+  fyberRewardButton = FindPart<engine::Button>(root, "FyberButton", "ShopUI");
+  countDownHub = FindPartObject(root, "ShopCountDownHub", "ShopUI");
+  countDownText = FindPart<engine::Label>(root, "ShopCountDownText", "ShopUI");
+  tapjoyObject = FindPartObject(root, "TapjoyOffer", "ShopUI");
+  fyberObject = FindPartObject(root, "FyberOffer", "ShopUI");
   if (auto* b = freeDiamondRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnFreeRewardButtonClicked(); }); });
   if (auto* b = tapjoyRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnTapjoyButtonClicked(); }); });
   if (auto* b = fyberRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnFyberRewardButtonClicked(); }); });
