@@ -30,7 +30,7 @@ class Renderer : public Component {
   virtual Bounds GetBounds() const;
   // World renderers map through `view`; screen renderers draw in screen pixels.
   virtual void Draw(Painter& painter, const CameraView& view) = 0;
-  // Paints every pixel of the frame opaquely, so nothing sorted below it is drawn.
+  // Hides everything sorted below it: those renderers are not drawn at all.
   virtual bool CoversFrame() const { return false; }
 
   // {"sortingLayer": "Default", "sortingOrder": 0}

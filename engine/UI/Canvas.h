@@ -35,8 +35,9 @@ class Canvas : public Renderer {
   // Whether taps reach this canvas: it needs an enabled CanvasRaycaster.
   bool ReceivesTaps() const;
 
-  // Declares that the canvas paints the whole screen opaquely (a full-screen
-  // overlay), so the frame skips what lies below it.
+  // Declares the canvas a full-screen cover (a full-screen ad): nothing sorted
+  // below it is drawn, and the frame's cleared background shows where it
+  // paints nothing.
   void SetCoversScreen(bool covers) { coversScreen_ = covers; }
   bool CoversFrame() const override { return coversScreen_; }
 

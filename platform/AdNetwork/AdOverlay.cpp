@@ -83,7 +83,7 @@ FullScreenOverlay::FullScreenOverlay(AdFormat format, const std::string& unitId)
   // The ad is all the player sees, as on a phone: the game below it is not drawn.
   root.GetComponent<engine::Canvas>()->SetCoversScreen(true);
   root_ = root.MakeRef();
-  Panel(root, "Backdrop", {{0.f, 0.f}, {1.f, 1.f}}, {0.05f, 0.06f, 0.1f, 1.f});
+  // No backdrop of its own: the covered frame shows only its cleared background behind the ad.
   Text(root, "Title", {{0.05f, 0.86f}, {0.8f, 0.97f}}, "TEST AD", 72.f, true);
   Text(root, "Format", {{0.05f, 0.8f}, {0.95f, 0.86f}}, std::string(ToString(format)), 48.f);
   auto& creative = Panel(root, "Creative", CreativeAnchors, {0.16f, 0.42f, 0.75f, 1.f});
