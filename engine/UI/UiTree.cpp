@@ -42,6 +42,9 @@ void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
     state.interactable = state.interactable && group->Interactable();
     state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
   }
+  // A hidden group that takes no taps has nothing to draw or hit: its tree is
+  // laid out again the frame it shows, before anything is drawn.
+  if (state.alpha <= 0.f && !state.blocksRaycasts) return;
   if (auto* mask = entity.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
     UiRect bounds = CanvasBounds(*rect);
     state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
