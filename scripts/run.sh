@@ -8,8 +8,8 @@
 # starts the back-end on 127.0.0.1 on a free port in development mode, and
 # points the game and the ad network's stand-in at it (ZorbelConfig.domain,
 # ZorbelConfig.caFile, adNetwork.backendUrl, adNetwork.caFile and the reward
-# callback's secret file). The
-# back-end stops when the game exits. With --offline no back-end runs: the
+# callback's secret file). The connectivity probe asks the local back-end too,
+# so the ads play on a machine without internet. The back-end stops when the game exits. With --offline no back-end runs: the
 # SDK answers on the device with its offline server.
 # The data folder is the game's: --set dataFolder=DIR, else
 # $XDG_DATA_HOME/woodspin, else ~/.local/share/woodspin.
@@ -77,6 +77,7 @@ echo "run.sh: back-end on https://127.0.0.1:$port (log: $log)"
 # back-end's signed currency callbacks, under the same secret.
 "$build/game/woodspin" --set ZorbelConfig.domain="https://127.0.0.1:$port" \
   --set ZorbelConfig.caFile="$dev/ca.pem" \
+  --set ZorbelConfig.probeUrl="https://127.0.0.1:$port/api/v1/health" \
   --set offerWalls.backend="https://127.0.0.1:$port" --set offerWalls.caFile="$dev/ca.pem" \
   --set offerWalls.secret="$(cat "$dev/offer-wall-secret")" \
   --set adNetwork.backendUrl="https://127.0.0.1:$port" --set adNetwork.caFile="$dev/ca.pem" \

@@ -58,6 +58,7 @@ struct BackendApi::Context {
 BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, const AccessToken& tokens, Clock clock)
     : settings_(settings), store_(store), tokens_(tokens), clock_(std::move(clock)) {
   routes_ = {
+      {"GET", "/api/v1/health", Access::Public, &BackendApi::Health},
       {"POST", "/api/v1/user/login", Access::Public, &BackendApi::LogIn},
       {"GET", "/api/v1/user/info", Access::Account, &BackendApi::Info},
       {"PUT", "/api/v1/user", Access::Account, &BackendApi::SaveProgress},
@@ -197,6 +198,10 @@ Reply BackendApi::SpendMoney(Context& context) const {
     return Unauthorized("The account no longer exists.");
   });
 }
+
+// A load balancer's liveness check, and the game's connectivity probe when it
+// plays against a local back-end with no internet beside it.
+Reply BackendApi::Health(Context&) const { return Success("HEALTHY", "The back-end is serving."); }
 
 Reply BackendApi::ReadMoney(Context& context) const {
   return Success("GET_SUCCESS", "Get data success.", context.account.money);

@@ -44,6 +44,7 @@ class BackendApi {
     Handler handler;
   };
 
+  Reply Health(Context& context) const;
   Reply LogIn(Context& context) const;
   Reply Info(Context& context) const;
   Reply SaveProgress(Context& context) const;

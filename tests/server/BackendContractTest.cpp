@@ -79,6 +79,17 @@ TEST_P(BackendContract, LogInWithoutAdvertisingIdKeepsTheAccountWithoutOne) {
   EXPECT_FALSE(reply.body["data"].contains("adsId"));
 }
 
+// The game's connectivity probe sends HEAD with no token; a 2xx is what it counts as connected.
+TEST_P(BackendContract, TheHealthCheckAnswersWithoutATokenToGetAndHead) {
+  ApiReply reply = Send(*client, "GET", "/api/v1/health");
+  ASSERT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body["isSuccess"], true);
+  auto head = client->Head("/api/v1/health");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_TRUE(head->body.empty());
+}
+
 TEST_P(BackendContract, InfoAnswersTheAccountOfTheToken) {
   std::string token = LogIn(*client, "device-1");
   ApiReply reply = Send(*client, "GET", "/api/v1/user/info", "", token);
