@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/support/OfflineDevice.h"
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -24,37 +25,13 @@ using namespace Zorbel::SDK::Ads;
 namespace {
 
 // A fresh device with its own data folder; the back-end answers through the offline-server hook.
-struct Device {
-  Device() {
-    folder = std::filesystem::temp_directory_path() / ("sdk-bench-" + platform::NewRandomId());
-    std::filesystem::create_directories(folder);
-    engine::Settings::Current() = engine::Settings();
-    engine::Settings::Current().Set("dataFolder", folder.string());
-    engine::Settings::Current().Set("applicationId", "com.woodspin.test");
-    engine::Settings::Current().Set("ZorbelConfig.isFakeServer", true);
-    ZorbelConfig::Reload();
-    engine::Preferences::Open(folder / "preferences.sqlite");
-    DataSave::DeleteAll();
-    engine::Log::SetEchoToStderr(false);
-    ZorbelLoginSupport::ResetForNewRun();
-    driver = std::make_unique<engine::HeadlessDriver>();
-    InstallSdk(driver->GetEngine());
-    ZorbelCore::InitializeOnLoad();
+struct Device : bench::OfflineDevice {
+  Device() : OfflineDevice("sdk-bench-", "com.woodspin.test") {
     ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string&) -> std::optional<std::string> {
       if (path == "/api/v1/user") ++pushes;
       return R"({"isSuccess":true,"statusCode":200,"data":{},"success":{"code":"UPDATE_SUCCESS","message":""}})";
     });
   }
-  ~Device() {
-    driver.reset();
-    ZorbelLoginSupport::ResetForNewRun();
-    engine::Preferences::Close();
-    engine::Settings::Current() = engine::Settings();
-    ZorbelConfig::Reload();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::unique_ptr<engine::HeadlessDriver> driver;
   int pushes = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "bench/support/OfflineDevice.h"
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -36,22 +37,8 @@ const nlohmann::json kEveryFormat = {{"bannerId", "b"}, {"interId", "i"}, {"rewa
                                      {"rewardedInterstitialKey", "ri"}, {"minimumAdCountdown", 5}};
 
 // A logged-in device whose back-end answers through the offline-server hook, with `adMob` as the account's keys.
-struct Device {
-  explicit Device(nlohmann::json adMob = kEveryFormat) {
-    folder = std::filesystem::temp_directory_path() / ("ads-bench-" + platform::NewRandomId());
-    std::filesystem::create_directories(folder);
-    engine::Settings::Current() = engine::Settings();
-    engine::Settings::Current().Set("dataFolder", folder.string());
-    engine::Settings::Current().Set("applicationId", "com.woodspin.bench");
-    engine::Settings::Current().Set("ZorbelConfig.isFakeServer", true);
-    ZorbelConfig::Reload();
-    engine::Preferences::Open(folder / "preferences.sqlite");
-    DataSave::DeleteAll();
-    engine::Log::SetEchoToStderr(false);
-    ZorbelLoginSupport::ResetForNewRun();
-    driver = std::make_unique<engine::HeadlessDriver>();
-    InstallSdk(driver->GetEngine());
-    ZorbelCore::InitializeOnLoad();
+struct Device : bench::OfflineDevice {
+  explicit Device(nlohmann::json adMob = kEveryFormat) : OfflineDevice("ads-bench-", "com.woodspin.bench") {
     GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
     const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "bench");
     ZorbelHttpSupport::SetFakeServerHook([token, adMob](const std::string& path, const std::string&) -> std::optional<std::string> {
@@ -63,17 +50,7 @@ struct Device {
       return nlohmann::json{{"isSuccess", true}, {"statusCode", 200}, {"data", data}}.dump();
     });
   }
-  ~Device() {
-    ZorbelSupport::SetAds(nullptr);
-    driver.reset();
-    ZorbelLoginSupport::ResetForNewRun();
-    engine::Preferences::Close();
-    engine::Settings::Current() = engine::Settings();
-    ZorbelConfig::Reload();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::unique_ptr<engine::HeadlessDriver> driver;
+  ~Device() { ZorbelSupport::SetAds(nullptr); }
 };
 
 double SecondsOf(engine::HeadlessDriver& driver, int frames) {
