@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Scene/Component.h"
-#include "sdk/Ads/IZorbelAds.h"
+#include "sdk/Ads/ZorbelAdsHeldState.h"
 
 // The network-independent half of an ad adapter: turns the adapter's
 // callback-style show hooks into tasks, announces every rewarded show to the
@@ -15,14 +15,9 @@
 // Show contract of the hooks: each call of a show hook ends in exactly one
 // callback of its pair, at once or from the network's events; the first one
 // decides and later ones have no effect.
-class ZorbelAdsBase : public engine::Component, public IZorbelAds {
+class ZorbelAdsBase : public engine::Component, public ZorbelAdsHeldState {
  public:
   using Callback = std::function<void()>;
-
-  bool IsLoadBanner() const final { return isLoadBanner_; }
-  void SetIsLoadBanner(bool value) final { isLoadBanner_ = value; }
-  bool IsBannerDisplay() const final { return isBannerDisplay_; }
-  void SetIsBannerDisplay(bool value) final { isBannerDisplay_ = value; }
 
   void Init() override {}
   bool IsRewardedVideoAvailable() override { return false; }
@@ -42,15 +37,6 @@ class ZorbelAdsBase : public engine::Component, public IZorbelAds {
   // Flow B: announce, show, and poll the back-end until it confirms the reward.
   engine::Task<Result> ShowRewardAdsAsync(Position position, std::string rewardAdCDType, std::string placement);
 
-  Action OnShowPopUpReadyToZorbel() const final { return onShowPopUp_; }
-  void SetOnShowPopUpReadyToZorbel(Action value) final { onShowPopUp_ = std::move(value); }
-  Action OnClosePopUpReadyToZorbel() const final { return onClosePopUp_; }
-  void SetOnClosePopUpReadyToZorbel(Action value) final { onClosePopUp_ = std::move(value); }
-  Action OnStartShowingRewardInterstitial() const final { return onStartShowing_; }
-  void SetOnStartShowingRewardInterstitial(Action value) final { onStartShowing_ = std::move(value); }
-  StatusAction OnReceiveInterstitialRewardAdStatus() const final { return onReceiveStatus_; }
-  void SetOnReceiveInterstitialRewardAdStatus(StatusAction value) final { onReceiveStatus_ = std::move(value); }
-
   // The callback pairs a flow sets just before it calls the kind's show hook.
   Callback InterstitialOnAdSuccess, InterstitialOnAdFailed;
   Callback RewardedOnAdSuccess, RewardedOnAdFailed;
@@ -65,12 +51,4 @@ class ZorbelAdsBase : public engine::Component, public IZorbelAds {
  protected:
   void OnApplicationFocus(bool focused) override;
   void OnDestroy() override;
-
- private:
-  bool isLoadBanner_ = false;
-  bool isBannerDisplay_ = false;
-  Action onShowPopUp_;
-  Action onClosePopUp_;
-  Action onStartShowing_;
-  StatusAction onReceiveStatus_;
 };
