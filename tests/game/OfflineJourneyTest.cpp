@@ -36,10 +36,6 @@ namespace {
 constexpr int Width = 540;
 constexpr int Height = 960;
 
-struct Rgb {
-  int r, g, b;
-};
-
 class OfflineJourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,18 +53,11 @@ class OfflineJourneyTest : public ::testing::Test {
 
   // Starts the program on this device, as a player opening the app.
   bool Launch() {
-    engine::Templates::Clear();
     try {
-      driver_ = std::make_unique<engine::WindowDriver>(engine::WindowDef{
-          .title = "offline journey", .referenceWidth = Width, .referenceHeight = Height, .windowHeight = Height});
+      driver_ = OpenHomeWindow("offline journey", Width, Height);
     } catch (const std::runtime_error&) {
       return false;
     }
-    driver_->GetEngine().AddSystem<engine::AudioSystem>();
-    Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());
-    InstallGame(driver_->GetEngine());
-    Zorbel::SDK::Ads::ZorbelSupport::RegisterLoadHooks();
-    engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
     return true;
   }
   // Quits and starts again: a new engine and a new run of the SDK on the same stored data.
@@ -82,15 +71,9 @@ class OfflineJourneyTest : public ::testing::Test {
   }
 
   bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (condition()) return true;
-      driver_->Step(1.f / 60.f);
-    }
-    return condition();
+    return testing::StepUntil(*driver_, condition, maxFrames);
   }
-  void Steps(int frames) {
-    for (int i = 0; i < frames; ++i) driver_->Step(1.f / 60.f);
-  }
+  void Steps(int frames) { testing::Steps(*driver_, frames); }
   void FinishStartUp() {
     engine::Time::SetTimeScale(4.f);
     ASSERT_TRUE(StepUntil([] { return GeneralFunction::intance && GeneralFunction::intance->StartUpFinished(); }, 60 * 12));
@@ -98,14 +81,9 @@ class OfflineJourneyTest : public ::testing::Test {
     Steps(30);
   }
   engine::Image Shot(const char* name) {
-    auto image = driver_->GetRenderSystem().Capture();
-    image.SavePng(std::filesystem::path(WOODSPIN_SCREENSHOT_DIR) / (std::string("journey-") + name + ".png"));
-    return image;
+    return SaveShot(*driver_, WOODSPIN_SCREENSHOT_DIR, std::string("journey-") + name);
   }
-  static Rgb At(const engine::Image& image, int x, int y) {
-    auto c = image.At(x * image.Width() / Width, y * image.Height() / Height);
-    return {c.r, c.g, c.b};
-  }
+  static Rgb At(const engine::Image& image, int x, int y) { return PixelAt(image, x, y, Width, Height); }
   void TapAt(float x, float y) {
     driver_->Tap({x, y});
     Steps(2);

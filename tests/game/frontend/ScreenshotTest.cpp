@@ -38,28 +38,16 @@ namespace {
 constexpr int Width = 540;
 constexpr int Height = 960;
 
-struct Rgb {
-  int r, g, b;
-};
-
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
     device_ = std::make_unique<FreshDevice>();
-    engine::Templates::Clear();
     try {
-      driver_ = std::make_unique<engine::WindowDriver>(
-          engine::WindowDef{.title = "front end screenshots", .referenceWidth = Width, .referenceHeight = Height,
-                            .windowHeight = Height});
+      driver_ = OpenHomeWindow("front end screenshots", Width, Height);
     } catch (const std::runtime_error& e) {
       GTEST_SKIP() << e.what();
     }
-    driver_->GetEngine().AddSystem<engine::AudioSystem>();
-    Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());
-    InstallGame(driver_->GetEngine());
-    Zorbel::SDK::Ads::ZorbelSupport::RegisterLoadHooks();
-    engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
     std::filesystem::create_directories(WOODSPIN_SCREENSHOT_DIR);
   }
   void TearDown() override {
@@ -69,15 +57,9 @@ class ScreenshotTest : public ::testing::Test {
   }
 
   bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (condition()) return true;
-      driver_->Step(1.f / 60.f);
-    }
-    return condition();
+    return testing::StepUntil(*driver_, condition, maxFrames);
   }
-  void Steps(int frames) {
-    for (int i = 0; i < frames; ++i) driver_->Step(1.f / 60.f);
-  }
+  void Steps(int frames) { testing::Steps(*driver_, frames); }
   GeneralFunction& Shell() { return *GeneralFunction::intance; }
   float Bar() { return Shell().loadingUI->loadingSlideImage->FillAmount(); }
   // The start-up at four times speed: the bar's fills run on game time.
@@ -90,15 +72,8 @@ class ScreenshotTest : public ::testing::Test {
 
   // Saves the last frame. Pixels are read at places of the 540 x 960 layout,
   // scaled to the frame the window drew (x, y from the top left).
-  engine::Image Shot(const char* name) {
-    auto image = driver_->GetRenderSystem().Capture();
-    image.SavePng(std::filesystem::path(WOODSPIN_SCREENSHOT_DIR) / (std::string(name) + ".png"));
-    return image;
-  }
-  static Rgb At(const engine::Image& image, int x, int y) {
-    auto c = image.At(x * image.Width() / Width, y * image.Height() / Height);
-    return {c.r, c.g, c.b};
-  }
+  engine::Image Shot(const char* name) { return SaveShot(*driver_, WOODSPIN_SCREENSHOT_DIR, name); }
+  static Rgb At(const engine::Image& image, int x, int y) { return PixelAt(image, x, y, Width, Height); }
 
   std::unique_ptr<FreshDevice> device_;
   std::unique_ptr<engine::WindowDriver> driver_;
