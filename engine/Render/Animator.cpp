@@ -14,6 +14,10 @@ namespace {
 // Bounds chains of instant transitions (A enters B enters A ...).
 constexpr int MaxChain = 16;
 
+float LengthOf(const AnimatorState& state) {
+  return state.frames.empty() ? state.duration : state.frames.size() / state.fps;
+}
+
 }  // namespace
 
 void Animator::AddState(AnimatorState state) {
@@ -65,6 +69,11 @@ void Animator::Play(std::string_view state) {
     return;
   }
   Enter(std::string(state));
+}
+
+float Animator::ClipLength(std::string_view name) const {
+  const AnimatorState* state = Find(name);
+  return state ? LengthOf(*state) : 0.f;
 }
 
 void Animator::OnStateEnter(std::string state, std::function<void()> callback) {
@@ -147,7 +156,7 @@ void Animator::Update() {
   if (!state) return;
   stateTime_ += Time::DeltaTime();
   ShowFrame();
-  float length = state->frames.empty() ? state->duration : state->frames.size() / state->fps;
+  float length = LengthOf(*state);
   bool ends = !state->next.empty() && length > 0.f && !(state->loop && !state->frames.empty());
   if (ends && stateTime_ + 1e-4f >= length) {
     if (!Find(state->next)) {

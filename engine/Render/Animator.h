@@ -55,6 +55,9 @@ class Animator : public Component {
   const std::string& CurrentState() const { return current_; }
   bool IsInState(std::string_view name) const { return current_ == name; }
   float StateTime() const { return stateTime_; }
+  // Seconds the state's clip plays: its frames at its fps, else its duration;
+  // 0 for a state without either, or one that does not exist.
+  float ClipLength(std::string_view state) const;
 
   // Runs `callback` each time `state` is entered (gameplay starts tweens here).
   // The callbacks live as long as the animator.

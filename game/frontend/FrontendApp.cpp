@@ -9,6 +9,10 @@
 #include "game/frontend/GameEventManager.h"
 #include "game/frontend/GameMaster.h"
 #include "game/frontend/GeneralFunction.h"
+#include "game/frontend/dialogs/DialogController.h"
+#include "game/frontend/dialogs/DialogOverlay.h"
+#include "game/frontend/dialogs/TimerText.h"
+#include "game/frontend/dialogs/YesNoDialog.h"
 #include "game/frontend/ScreenFader.h"
 #include "game/frontend/menu/MainMenu.h"
 #include "game/frontend/popups/LoadingUI.h"
@@ -32,6 +36,9 @@ void RegisterFrontendComponents() {
   ComponentRegistry::Register<AnimatorFade>("AnimatorFade");
   ComponentRegistry::Register<ButtonClose>("ButtonClose");
   ComponentRegistry::Register<CurrencyUI>("CurrencyUI");
+  ComponentRegistry::Register<Dialog>("Dialog");
+  ComponentRegistry::Register<DialogController>("DialogController");
+  ComponentRegistry::Register<DialogOverlay>("DialogOverlay");
   ComponentRegistry::Register<GameController>("GameController");
   ComponentRegistry::Register<GameMaster>("GameMaster");
   ComponentRegistry::Register<GameShopItem>("GameShopItem");
@@ -49,9 +56,11 @@ void RegisterFrontendComponents() {
   ComponentRegistry::Register<ShopItem>("ShopItem");
   ComponentRegistry::Register<ShopUI>("ShopUI");
   ComponentRegistry::Register<SoundManager>("SoundManager");
+  ComponentRegistry::Register<TimerText>("TimerText");
   ComponentRegistry::Register<Toast>("Toast");
   ComponentRegistry::Register<ToastMessage>("ToastMessage");
   ComponentRegistry::Register<WaitingUI>("WaitingUI");
+  ComponentRegistry::Register<YesNoDialog>("YesNoDialog");
 }
 
 void InstallFrontend(engine::Engine& /*engine*/) {

@@ -45,10 +45,9 @@ inline void AddSpritesOfArtSizes() {
   add("apple", 96, 96);
 }
 
-// The game on the headless driver on a fresh device, started as a player
-// starts it (the home scene's start-up against the offline server), with a
-// seeded random source; the play scene is built on demand.
-class GameTest : public ::testing::Test {
+// The game's systems, component types and templates on the headless driver
+// and a fresh device, with no scene loaded yet.
+class InstalledGameTest : public ::testing::Test {
  public:
   void SetUp() override {
     engine::Log::SetEchoToStderr(false);
@@ -58,13 +57,26 @@ class GameTest : public ::testing::Test {
     driver_ = std::make_unique<engine::HeadlessDriver>();
     driver_->GetEngine().AddSystem<engine::AudioSystem>();
     InstallGame(driver_->GetEngine());
-    AddSpritesOfArtSizes();
-    ASSERT_TRUE(StartShell(*driver_));
-    GameRandom::Seed(1234);
   }
   void TearDown() override {
     driver_.reset();
     device_.reset();
+  }
+
+  std::unique_ptr<FreshDevice> device_;
+  std::unique_ptr<engine::HeadlessDriver> driver_;
+};
+
+// The game on the headless driver on a fresh device, started as a player
+// starts it (the home scene's start-up against the offline server), with a
+// seeded random source; the play scene is built on demand.
+class GameTest : public InstalledGameTest {
+ public:
+  void SetUp() override {
+    InstalledGameTest::SetUp();
+    AddSpritesOfArtSizes();
+    ASSERT_TRUE(StartShell(*driver_));
+    GameRandom::Seed(1234);
   }
 
   // Builds the play scene and runs its first frame, starting at `startStage`.
@@ -127,9 +139,6 @@ class GameTest : public ::testing::Test {
 
   // Runs until the wheel of the stage has burst and the next stage is set.
   bool ClearStage(double maxSeconds = 120.0);
-
-  std::unique_ptr<FreshDevice> device_;
-  std::unique_ptr<engine::HeadlessDriver> driver_;
 };
 
 inline bool GameTest::ClearStage(double maxSeconds) {

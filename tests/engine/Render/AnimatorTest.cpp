@@ -81,6 +81,13 @@ TEST_F(AnimatorTest, TriggerTable) {
   }
 }
 
+TEST_F(AnimatorTest, ClipLengthIsFramesOverFpsOrTheDuration) {
+  auto& animator = World::Get().CreateEntity("Clips").AddComponent<Animator>();
+  animator.LoadFields(nlohmann::json::parse(Machine));
+  const std::pair<const char*, float> cases[] = {{"Hit", 0.3f}, {"Opening", 0.25f}, {"Hidden", 0.f}, {"Missing", 0.f}};
+  for (auto [state, length] : cases) EXPECT_FLOAT_EQ(animator.ClipLength(state), length) << state;
+}
+
 TEST_F(AnimatorTest, BadMachinesAreClearErrors) {
   const char* cases[] = {
       R"({"states":[{"name":"A"}],"transitions":[{"from":"A","to":"B","trigger":"t"}]})",
