@@ -86,9 +86,7 @@ void Canvas::Draw(Painter& painter, const CameraView& /*view*/) {
   UiRect clip;
   for (auto& node : nodes) {
     // What cannot show is skipped: a scroll view's pages out of view, a toast resting off screen.
-    auto* rect = node.graphic->Rect();
-    if (!rect) continue;
-    UiRect bounds = detail::CanvasBounds(*rect);
+    UiRect bounds = detail::CanvasBounds(*node.rect, node.localRect);
     if (!Overlaps(bounds, node.clipped ? node.clip : screen)) continue;
     if (node.clipped != clipping || (clipping && node.clip != clip)) {
       if (clipping) painter.PopClip();

@@ -10,9 +10,11 @@ namespace {
 
 template <class Fn>
 void ForEachGroupAbove(const Entity& entity, Fn fn) {
+  // Buttons ask every frame: no list of groups is built.
   for (const Entity* e = &entity; e; e = e->Parent()) {
-    for (auto* group : e->GetComponents<CanvasGroup>()) {
-      if (group->IsActiveAndEnabled()) fn(*group);
+    for (auto& c : e->Components()) {
+      auto* group = ComponentCast<CanvasGroup>(c.get());
+      if (group && group->IsActiveAndEnabled()) fn(*group);
     }
   }
 }

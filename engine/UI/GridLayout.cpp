@@ -20,15 +20,19 @@ void GridLayout::Arrange() {
   auto& own = OwnRect();
   auto children = LaidOutChildren();
   const int count = static_cast<int>(children.size());
-  const int columns = ColumnsFor(own.Size().x);
+  Vec2 size = own.Size();
+  const int columns = ColumnsFor(size.x);
   const int rows = (count + columns - 1) / columns;
   if (fitContent_) {
     float height = padding_.top + padding_.bottom + rows * cellSize_.y + std::max(0, rows - 1) * spacing_.y;
-    if (own.Size().y != height) own.SetSize({own.Size().x, height});
+    if (size.y != height) {
+      own.SetSize({size.x, height});
+      size = own.Size();
+    }
   }
   const int usedColumns = std::min(columns, count);
   float blockWidth = usedColumns * cellSize_.x + std::max(0, usedColumns - 1) * spacing_.x;
-  float freeWidth = own.Size().x - padding_.left - padding_.right - blockWidth;
+  float freeWidth = size.x - padding_.left - padding_.right - blockWidth;
   float shift = alignment_ == GridAlignment::Left ? 0.f : alignment_ == GridAlignment::Center ? freeWidth * 0.5f : freeWidth;
   for (int i = 0; i < count; ++i) {
     int column = i % columns, row = i / columns;

@@ -30,9 +30,7 @@ RectTransform& LayoutGroup::OwnRect() const {
 
 void LayoutGroup::PlaceFromTopLeft(RectTransform& child, Vec2 offset, Vec2 size) {
   Vec2 pivot = child.Pivot();
-  child.SetAnchors({0.f, 1.f}, {0.f, 1.f});
-  child.SetSizeDelta(size);
-  child.SetAnchoredPosition({offset.x + pivot.x * size.x, -offset.y - (1.f - pivot.y) * size.y});
+  child.Place({0.f, 1.f}, {0.f, 1.f}, size, {offset.x + pivot.x * size.x, -offset.y - (1.f - pivot.y) * size.y});
 }
 
 void LayoutGroup::LoadFields(const nlohmann::json& fields) {

@@ -19,9 +19,10 @@ UiRect RectTransform::ParentRect() const {
   return parent ? parent->Rect() : UiRect{};
 }
 
-UiRect RectTransform::Rect() const {
-  Vec2 parentSize = ParentRect().Size();
-  Vec2 size = parentSize.Scaled(anchorMax_ - anchorMin_) + sizeDelta_;
+UiRect RectTransform::Rect() const { return RectIn(ParentRect()); }
+
+UiRect RectTransform::RectIn(const UiRect& parentRect) const {
+  Vec2 size = parentRect.Size().Scaled(anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -31,14 +32,16 @@ void RectTransform::SetSize(Vec2 size) {
   Apply();
 }
 
-Vec2 RectTransform::LocalPivotPosition() const {
-  UiRect parent = ParentRect();
+Vec2 RectTransform::LocalPivotPosition() const { return PivotPositionIn(ParentRect()); }
+
+Vec2 RectTransform::PivotPositionIn(const UiRect& parent) const {
   Vec2 anchorSpan = parent.Size().Scaled(anchorMax_ - anchorMin_);
   return parent.Min() + parent.Size().Scaled(anchorMin_) + anchorSpan.Scaled(pivot_) + anchoredPosition_;
 }
 
-std::array<Vec2, 4> RectTransform::WorldCorners() const {
-  UiRect r = Rect();
+std::array<Vec2, 4> RectTransform::WorldCorners() const { return WorldCorners(Rect()); }
+
+std::array<Vec2, 4> RectTransform::WorldCorners(const UiRect& r) const {
   auto& t = GetTransform();
   return {t.TransformPoint({r.x, r.y}), t.TransformPoint({r.x, r.y + r.height}),
           t.TransformPoint({r.x + r.width, r.y + r.height}), t.TransformPoint({r.x + r.width, r.y})};
@@ -49,10 +52,24 @@ bool RectTransform::ContainsScreenPoint(Vec2 screenPosition) const {
   return Rect().Contains(local);
 }
 
-void RectTransform::Apply() {
-  if (!ParentRectTransform()) return;
-  GetTransform().SetLocalPosition(LocalPivotPosition());
+void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 anchoredPosition) {
+  if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && sizeDelta == sizeDelta_ && anchoredPosition == anchoredPosition_) {
+    return;
+  }
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  sizeDelta_ = sizeDelta;
+  anchoredPosition_ = anchoredPosition;
+  Apply();
 }
+
+void RectTransform::Apply() {
+  auto* parent = ParentRectTransform();
+  if (!parent) return;
+  GetTransform().SetLocalPosition(PivotPositionIn(parent->Rect()));
+}
+
+void RectTransform::ApplyIn(const UiRect& parentRect) { GetTransform().SetLocalPosition(PivotPositionIn(parentRect)); }
 
 void RectTransform::LoadFields(const nlohmann::json& fields) {
   FieldReader reader(fields, "RectTransform");

@@ -47,7 +47,10 @@ class RectTransform : public Component {
   UiRect ParentRect() const;
   RectTransform* ParentRectTransform() const;
   // This rectangle in its own local space: the pivot is at the origin.
+  // Each call climbs to the canvas; a walk down the tree that already knows
+  // the parent's rectangle uses RectIn instead.
   UiRect Rect() const;
+  UiRect RectIn(const UiRect& parentRect) const;
   Vec2 Size() const { return Rect().Size(); }
   // Sets sizeDelta so that the rectangle gets this size under the current anchors.
   void SetSize(Vec2 size);
@@ -56,12 +59,19 @@ class RectTransform : public Component {
 
   // Corners in canvas space (screen pixels, y up): bottom left, top left, top right, bottom right.
   std::array<Vec2, 4> WorldCorners() const;
+  std::array<Vec2, 4> WorldCorners(const UiRect& localRect) const;
   // Whether a screen point (pixels, origin top left) falls inside, rotation and scale included.
   bool ContainsScreenPoint(Vec2 screenPosition) const;
+
+  // Sets anchors, sizeDelta and anchored position together, applied once;
+  // values already in place leave the rectangle untouched.
+  void Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 anchoredPosition);
 
   // Writes the layout into the Transform; the UI system also does it for
   // every rectangle each frame, so a resized parent carries its children.
   void Apply();
+  // Apply with the parent's rectangle already known.
+  void ApplyIn(const UiRect& parentRect);
 
   void LoadFields(const nlohmann::json& fields) override;
 
@@ -69,6 +79,8 @@ class RectTransform : public Component {
   void Awake() override { Apply(); }
 
  private:
+  Vec2 PivotPositionIn(const UiRect& parentRect) const;
+
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};

@@ -27,14 +27,21 @@ void ReportMissingRect(const Entity& entity) {
   }
 }
 
-void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
+// Top down, so each rectangle is placed in its parent's, already known
+// (`parentRect`; none for the canvas).
+void Walk(Entity& entity, UiNode state, const UiRect* parentRect, std::vector<UiNode>& out) {
   if (!entity.ActiveSelf() || entity.IsDestroyed()) return;
   auto* rect = entity.GetComponent<RectTransform>();
   if (!rect) {
     if (entity.GetComponent<Graphic>()) ReportMissingRect(entity);
     return;
   }
-  rect->Apply();
+  if (parentRect) {
+    rect->ApplyIn(*parentRect);
+  } else {
+    rect->Apply();
+  }
+  auto ownRect = [&] { return parentRect ? rect->RectIn(*parentRect) : rect->Rect(); };
   for (auto& c : entity.Components()) {
     auto* group = ComponentCast<CanvasGroup>(c.get());
     if (!group || !group->IsActiveAndEnabled()) continue;
@@ -45,25 +52,34 @@ void Walk(Entity& entity, UiNode state, std::vector<UiNode>& out) {
   // A hidden group that takes no taps has nothing to draw or hit: its tree is
   // laid out again the frame it shows, before anything is drawn.
   if (state.alpha <= 0.f && !state.blocksRaycasts) return;
+  UiRect own = ownRect();
   if (auto* mask = entity.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
-    UiRect bounds = CanvasBounds(*rect);
+    UiRect bounds = CanvasBounds(*rect, own);
     state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
     state.clipped = true;
   }
+  bool arranged = false;
   for (auto& c : entity.Components()) {
     auto* layout = ComponentCast<LayoutController>(c.get());
-    if (layout && c->IsActiveAndEnabled()) layout->Arrange();
+    if (!layout || !c->IsActiveAndEnabled()) continue;
+    layout->Arrange();
+    arranged = true;
   }
+  // A layout may have resized its own rectangle.
+  if (arranged) own = ownRect();
   for (auto& c : entity.Components()) {
     auto* graphic = ComponentCast<Graphic>(c.get());
     if (!graphic || !graphic->IsActiveAndEnabled()) continue;
     UiNode node = state;
     node.graphic = graphic;
+    node.rect = rect;
+    node.localRect = own;
     out.push_back(node);
   }
-  // Copied: a layout or a graphic never reorders siblings, but stay safe.
-  auto children = entity.Children();
-  for (auto* child : children) Walk(*child, state, out);
+  // By index: nothing here reorders siblings, and a copy per entity costs
+  // an allocation every frame.
+  const auto& children = entity.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) Walk(*children[i], state, &own, out);
 }
 
 }  // namespace
@@ -89,8 +105,10 @@ Entity* FindByPath(Entity& from, const std::string& path) {
   return at;
 }
 
-UiRect CanvasBounds(const RectTransform& rect) {
-  auto corners = rect.WorldCorners();
+UiRect CanvasBounds(const RectTransform& rect) { return CanvasBounds(rect, rect.Rect()); }
+
+UiRect CanvasBounds(const RectTransform& rect, const UiRect& localRect) {
+  auto corners = rect.WorldCorners(localRect);
   Vec2 lo = corners[0], hi = corners[0];
   for (auto& p : corners) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -99,21 +117,26 @@ UiRect CanvasBounds(const RectTransform& rect) {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-std::vector<UiNode> LayoutAndCollect(Canvas& canvas) {
-  std::vector<UiNode> nodes;
+namespace {
+
+void CollectInto(Canvas& canvas, std::vector<UiNode>& nodes) {
   canvas.Refresh();
   UiNode state;
   state.canvas = &canvas;
-  Walk(canvas.GetEntity(), state, nodes);
+  Walk(canvas.GetEntity(), state, nullptr, nodes);
+}
+
+}  // namespace
+
+std::vector<UiNode> LayoutAndCollect(Canvas& canvas) {
+  std::vector<UiNode> nodes;
+  CollectInto(canvas, nodes);
   return nodes;
 }
 
 std::vector<UiNode> LayoutAndCollect() {
   std::vector<UiNode> nodes;
-  for (auto* canvas : Canvas::SortedCanvases()) {
-    auto mine = LayoutAndCollect(*canvas);
-    nodes.insert(nodes.end(), mine.begin(), mine.end());
-  }
+  for (auto* canvas : Canvas::SortedCanvases()) CollectInto(*canvas, nodes);
   return nodes;
 }
 

@@ -16,6 +16,8 @@ namespace engine::detail {
 struct UiNode {
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;
+  const RectTransform* rect = nullptr;  // the graphic's
+  UiRect localRect;                     // its Rect() as laid out this walk
   float alpha = 1.f;  // product of the canvas groups above
   bool blocksRaycasts = true;
   bool interactable = true;
@@ -35,5 +37,7 @@ Entity* FindByPath(Entity& from, const std::string& path);
 
 // The axis-aligned bounds of a rectangle's world corners, in canvas space.
 UiRect CanvasBounds(const RectTransform& rect);
+// The same for its rectangle already known (its Rect()).
+UiRect CanvasBounds(const RectTransform& rect, const UiRect& localRect);
 
 }  // namespace engine::detail

@@ -77,6 +77,13 @@ TEST_F(LayoutTest, GridFittingItsContentTakesTheHeightOfItsRows) {
   auto children = Children(container, 5);
   driver_->Step();
   EXPECT_FLOAT_EQ(container.Size().y, 7 + 80 + 20 + 80 + 3);
+  // Cells hang from the fitted rectangle's top in the frame it grows, not the old one's.
+  for (int frame = 0; frame < 2; ++frame) {
+    Vec2 offset = OffsetInParent(*children[4], container);
+    EXPECT_NEAR(offset.x, 110, 0.01f);
+    EXPECT_NEAR(offset.y, 7 + 80 + 20, 0.01f);
+    driver_->Step();
+  }
   children[4]->GetEntity().SetActive(false);
   children[3]->GetEntity().SetActive(false);
   driver_->Step();
