@@ -8,7 +8,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libcpp-httplib-dev
   libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev sqlite3 libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core curl
+  xvfb xauth libxtst-dev fonts-dejavu-core curl
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,7 +26,10 @@ class ChildProcess {
   int Signal(int signal);
   // Waits for the program to end by itself; answers its exit code (128 + n for signal n).
   int Wait();
+  // The same, giving up after `limit`: empty while the program still runs.
+  std::optional<int> WaitAtMost(std::chrono::milliseconds limit);
   bool Running() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   std::string Log() const;
 
  private:

@@ -94,7 +94,8 @@ std::string BackendProcess::ProgramProblem() {
 
 void BackendProcess::Start() {
   if (Running()) return;
-  auto log = folder_ / ("server-" + std::to_string(++starts_) + ".log");
+  ++starts_;
+  auto log = LogFile();
   pid_ = Spawn({WOODSPIN_SERVER_BINARY, "--settings", (folder_ / "settings.json").string()}, log);
   // The program names its port once it listens; this waits for the child process, not for game time.
   static const std::regex serving(R"(serving HTTPS on 127\.0\.0\.1:(\d+))");

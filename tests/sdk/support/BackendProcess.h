@@ -31,6 +31,8 @@ class BackendProcess {
   bool Running() const { return pid_ > 0; }
   std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
   std::filesystem::path CaFile() const { return folder_ / "ca.pem"; }
+  // The log of the latest start (one line per request).
+  std::filesystem::path LogFile() const { return folder_ / ("server-" + std::to_string(starts_) + ".log"); }
 
   // An operator command on the database, e.g. {"accounts", "set-money", id, "50"}; answers its output.
   std::string Operator(const std::vector<std::string>& words) const;
