@@ -128,7 +128,7 @@ const Texture* PainterBackend::TextureFor(const Sprite& sprite, float texelArea,
 
 void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip,
                              Rect uv) {
-  if (color.a <= 0.f || CurrentClip().Empty()) return;
+  if (color.a <= 0.f || CurrentClip().Empty() || discarding_) return;
   std::array<Vec2, 4> c;
   for (int i = 0; i < 4; ++i) c[i] = ToFrame(corners[i]);
   const Texture* texture = nullptr;
@@ -164,7 +164,7 @@ void PainterBackend::AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& co
 }
 
 void PainterBackend::AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color) {
-  if (color.a <= 0.f || CurrentClip().Empty() || vertices.size() < 3) return;
+  if (color.a <= 0.f || CurrentClip().Empty() || discarding_ || vertices.size() < 3) return;
   const std::size_t count = vertices.size() / 3 * 3;
   std::vector<Vec2> positions(count);
   for (std::size_t i = 0; i < count; ++i) positions[i] = ToFrame(vertices[i].position);
@@ -266,7 +266,7 @@ float PainterBackend::LineHeight(const TextStyle& style) {
 }
 
 void PainterBackend::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style) {
-  if (utf8.empty() || style.color.a <= 0.f || CurrentClip().Empty()) return;
+  if (utf8.empty() || style.color.a <= 0.f || CurrentClip().Empty() || discarding_) return;
   // Laid out in reference pixels, rendered at the frame's font size, so
   // glyphs stay sharp in a smaller frame.
   const TextEntry* text = TextFor(utf8, style.face, FontPixels(style.size * scale_.y));

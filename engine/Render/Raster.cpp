@@ -224,6 +224,44 @@ Coverage CoverageOf(const std::uint32_t* texels, int n) {
   return clear ? Coverage::Clear : opaque ? Coverage::Opaque : Coverage::Mixed;
 }
 
+// Each texel of `t` averages a square of `side` texels of `image`, colours
+// weighted by alpha. A whole 2 x 2 square of opaque texels takes the plain
+// rounded mean, which is what the weighted one comes to: (255 s + 510) / 1020
+// = (s + 2) / 4.
+template <class Sum>
+void AverageLevel(const Image& image, int side, Texture& t) {
+  const std::uint8_t* data = image.Data();
+  for (int y = 0; y < t.height; ++y) {
+    const int y1 = std::min(image.Height(), (y + 1) * side);
+    for (int x = 0; x < t.width; ++x) {
+      const int x1 = std::min(image.Width(), (x + 1) * side);
+      auto& out = t.pixels[static_cast<std::size_t>(y) * t.width + x];
+      if (side == 2 && x1 - x * 2 == 2 && y1 - y * 2 == 2) {
+        const std::uint8_t* p = data + (static_cast<std::size_t>(y) * 2 * image.Width() + x * 2) * 4;
+        const std::uint8_t* q = p + static_cast<std::size_t>(image.Width()) * 4;
+        if ((p[3] & p[7] & q[3] & q[7]) == 255) {
+          auto mean = [p, q](int c) { return (std::uint32_t(p[c]) + p[c + 4] + q[c] + q[c + 4] + 2) >> 2; };
+          out = Pack(255, mean(0), mean(1), mean(2));
+          continue;
+        }
+      }
+      Sum r = 0, g = 0, b = 0, a = 0, count = 0;
+      for (int sy = y * side; sy < y1; ++sy) {
+        const std::uint8_t* p = data + (static_cast<std::size_t>(sy) * image.Width() + x * side) * 4;
+        for (int sx = x * side; sx < x1; ++sx, p += 4) {
+          r += Sum(p[0]) * p[3];
+          g += Sum(p[1]) * p[3];
+          b += Sum(p[2]) * p[3];
+          a += p[3];
+          ++count;
+        }
+      }
+      auto channel = [a](Sum sum) { return a ? static_cast<std::uint32_t>((sum + a / 2) / a) : 0u; };
+      out = Pack(static_cast<std::uint32_t>((a + count / 2) / count), channel(r), channel(g), channel(b));
+    }
+  }
+}
+
 }  // namespace
 
 Texture Texture::FromImage(const Image& image, int level) {
@@ -236,27 +274,11 @@ Texture Texture::FromImage(const Image& image, int level) {
   if (level == 0) {
     const std::uint8_t* p = data;
     for (std::size_t i = 0; i < t.pixels.size(); ++i, p += 4) t.pixels[i] = Pack(p[3], p[0], p[1], p[2]);
+  } else if (level <= 4) {
+    // Sums of up to 16 x 16 texels fit 32 bits, whose division is the cheaper.
+    AverageLevel<std::uint32_t>(image, side, t);
   } else {
-    for (int y = 0; y < t.height; ++y) {
-      const int y1 = std::min(image.Height(), (y + 1) * side);
-      for (int x = 0; x < t.width; ++x) {
-        const int x1 = std::min(image.Width(), (x + 1) * side);
-        std::uint64_t r = 0, g = 0, b = 0, a = 0, count = 0;
-        for (int sy = y * side; sy < y1; ++sy) {
-          const std::uint8_t* p = data + (static_cast<std::size_t>(sy) * image.Width() + x * side) * 4;
-          for (int sx = x * side; sx < x1; ++sx, p += 4) {
-            r += p[0] * p[3];
-            g += p[1] * p[3];
-            b += p[2] * p[3];
-            a += p[3];
-            ++count;
-          }
-        }
-        auto channel = [a](std::uint64_t sum) { return a ? static_cast<std::uint32_t>((sum + a / 2) / a) : 0u; };
-        t.pixels[static_cast<std::size_t>(y) * t.width + x] =
-            Pack(static_cast<std::uint32_t>((a + count / 2) / count), channel(r), channel(g), channel(b));
-      }
-    }
+    AverageLevel<std::uint64_t>(image, side, t);
   }
   t.rows.resize(t.height);
   for (int y = 0; y < t.height; ++y) {

@@ -13,6 +13,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/RenderComponents.h"
 #include "engine/Render/Renderer.h"
+#include "engine/Render/Sprite.h"
 #include "engine/Render/detail/PainterBackend.h"
 #include "engine/Scene/World.h"
 
@@ -96,7 +97,7 @@ void RenderSystem::DrawFrame() {
   // The frame is this size even when Screen says otherwise.
   view.screenWidth = Width();
   view.screenHeight = Height();
-  Bounds visible = view.Visible();
+  const Bounds visible = view.Visible();
 
   struct Item {
     int layer;
@@ -109,9 +110,7 @@ void RenderSystem::DrawFrame() {
   std::vector<Item> items;
   for (auto* r : World::Get().FindObjectsOfType<Renderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
-    if (r->Space() == RenderSpace::World) {
-      if (!camera || !visible.Intersects(r->GetBounds())) continue;
-    }
+    if (r->Space() == RenderSpace::World && !camera) continue;
     items.push_back({r->SortingLayerIndex(), r->SortingOrder(), r, -1});
   }
   for (auto& pass : passes_) {
@@ -132,18 +131,43 @@ void RenderSystem::DrawFrame() {
       break;
     }
   }
+  // Draws one; world renderers outside the camera's view are left out (their
+  // bounds asked only of those that may show).
+  auto draw = [&](const Item& item, Painter& painter) {
+    if (!item.renderer) {
+      passDraws[item.pass](painter);
+      return true;
+    }
+    if (item.renderer->Space() == RenderSpace::World && !visible.Intersects(item.renderer->GetBounds())) return false;
+    item.renderer->Draw(painter, view);
+    return true;
+  };
 
   backend_->BeginFrame(camera ? camera->BackgroundColor() : Color::Black(), &stats_);
   Painter painter(*backend_);
   for (auto& item : std::span(items).subspan(first)) {
-    ++stats_.renderers;
-    if (item.renderer) {
-      item.renderer->Draw(painter, view);
-    } else {
-      passDraws[item.pass](painter);
-    }
+    if (draw(item, painter)) ++stats_.renderers;
   }
   backend_->EndFrame();
+
+  // What the cover hides is looked at, on the frame after it comes (so as
+  // not to hold up its first) and then now and then, without drawing it: its
+  // art is decoded in the background, ready when the cover goes (the home
+  // scene's under the loading screen).
+  if (first == 0) {
+    lookBehindCoverIn_ = 1;
+  } else if (lookBehindCoverIn_-- == 0) {
+    lookBehindCoverIn_ = LookBehindCoverFrames;
+    std::vector<std::string> art;
+    {
+      Sprites::DeferDecoding deferred;
+      backend_->SetDiscarding(true);
+      for (auto& item : std::span(items).first(first)) draw(item, painter);
+      backend_->SetDiscarding(false);
+      art = deferred.Names();
+    }
+    if (!art.empty()) Sprites::DecodeInBackground(art);
+  }
 }
 
 Image RenderSystem::Capture() const { return backend_->Capture(); }

@@ -87,8 +87,12 @@ class RenderSystem : public FrameSystem {
   void Render() override;
 
  private:
+  // Frames between two looks at what a cover hides.
+  static constexpr int LookBehindCoverFrames = 60;
+
   void ReportFirstFrame();
   bool firstFrameReported_ = false;
+  int lookBehindCoverIn_ = 1;
   RenderSystemDef def_;
   std::unique_ptr<detail::PainterBackend> backend_;
   struct Pass {

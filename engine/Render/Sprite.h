@@ -33,6 +33,10 @@ struct SpriteDef {
   std::optional<Rect> rect{};  // the whole image when unset
 };
 
+// Where a sprite's pixels are: not known, a PNG not decoded yet, decoding on
+// a background thread, or in memory.
+enum class SpriteState { Unknown, OnDisk, Decoding, Decoded };
+
 // Every sprite by name. On first use it loads the PNGs under AssetFolder()/art
 // (the file stem is the sprite name) with overrides from art/sprites.json:
 // {"name": {"pivot": [x, y], "pixelsPerUnit": n, "rect": [x, y, w, h]}}, or the same
@@ -44,11 +48,33 @@ class Sprites {
   // Null when missing, without logging.
   static const Sprite* Find(std::string_view name);
   static bool Has(std::string_view name) { return Find(name) != nullptr; }
+  // Without decoding anything.
+  static SpriteState StateOf(std::string_view name);
 
   // Loads every PNG under `folder` and its sprites.json, replacing sprites of
   // the same name. Throws std::runtime_error for a bad sprites.json; an
   // unreadable PNG is logged and skipped.
   static void LoadFolder(const std::filesystem::path& folder);
+
+  // Starts decoding these sprites' PNGs on a few background threads, in the
+  // order given; names decoded already, under way or unknown are skipped. A
+  // lookup takes the image from there, waiting for it if its decode is still
+  // under way: the same sprite as one decoded at the lookup.
+  static void DecodeInBackground(const std::vector<std::string>& names);
+
+  // While one lives, a lookup of a sprite not decoded yet answers a stand-in
+  // (the magenta square) and notes the name instead of decoding it: for
+  // learning what a frame would draw without paying for its art. Holders of
+  // the stand-in look again once the last one goes.
+  class DeferDecoding {
+   public:
+    DeferDecoding();
+    ~DeferDecoding();
+    DeferDecoding(const DeferDecoding&) = delete;
+    DeferDecoding& operator=(const DeferDecoding&) = delete;
+    // The sprites looked up and not decoded, each once.
+    std::vector<std::string> Names() const;
+  };
   static const Sprite& Add(std::string name, Image image, SpriteDef def = {});
   // Forgets every sprite; the next lookup loads the asset folder again.
   static void Clear();

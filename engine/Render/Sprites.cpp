@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -21,14 +24,40 @@ struct SpriteFile {
   SpriteDef def;
 };
 
+using DecodedImage = std::shared_ptr<const Image>;
+
+// A sprite whose PNG a background thread decodes.
+struct PendingSprite {
+  SpriteDef def;
+  std::shared_future<DecodedImage> image;
+};
+
 struct SpriteStore {
   // std::map keeps Sprite addresses stable while others are added.
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
   std::map<std::string, SpriteFile, std::less<>> undecoded;
+  std::map<std::string, PendingSprite, std::less<>> pending;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> placeholders;
   std::set<std::string, std::less<>> reported;
   bool defaultLoaded = false;
   std::uint64_t generation = 1;
+
+  // Background decoding: the threads, and the flag that stops them early.
+  std::vector<std::future<void>> decoders;
+  std::shared_ptr<std::atomic<bool>> stopDecoding = std::make_shared<std::atomic<bool>>(false);
+  // While a DeferDecoding lives: the stand-in it hands out and the names it was asked for.
+  int deferring = 0;
+  std::unique_ptr<Sprite> standIn;
+  std::vector<std::string> deferred;
+
+  void StopDecoders() {
+    stopDecoding->store(true);
+    for (auto& decoder : decoders) decoder.wait();
+    decoders.clear();
+    pending.clear();
+    stopDecoding = std::make_shared<std::atomic<bool>>(false);
+  }
+  ~SpriteStore() { StopDecoders(); }
 };
 
 SpriteStore& Store() {
@@ -119,25 +148,64 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
   }
   for (auto& [name, file] : found) {
     store.sprites.erase(name);
+    store.pending.erase(name);
     store.undecoded[name] = std::move(file);
   }
   ++store.generation;
 }
 
-// Decodes a sprite found in a folder; an unreadable PNG is logged and forgotten.
-const Sprite* Decode(SpriteStore& store, std::string_view name) {
-  auto it = store.undecoded.find(name);
-  if (it == store.undecoded.end()) return nullptr;
-  SpriteFile file = std::move(it->second);
-  std::string key = it->first;
-  store.undecoded.erase(it);
+// What a decode gave: the sprite, or the unreadable PNG logged and the sprite forgotten.
+const Sprite* Install(SpriteStore& store, std::string key, const SpriteDef& def,
+                      const std::function<DecodedImage()>& decode) {
   try {
-    auto image = std::make_shared<const Image>(Image::Load(file.file));
-    auto& sprite = store.sprites[key] = MakeSprite(key, std::move(image), file.def);
+    auto& sprite = store.sprites[key] = MakeSprite(key, decode(), def);
     return sprite.get();
   } catch (const std::runtime_error& e) {
     Log::Error(e.what());
     return nullptr;
+  }
+}
+
+const Sprite* StandIn(SpriteStore& store) {
+  if (!store.standIn) store.standIn = MakeSprite("(not decoded yet)", PlaceholderImage(), SpriteDef{});
+  return store.standIn.get();
+}
+
+// Decodes a sprite found in a folder, or takes what its background decode
+// gave (waiting for it if need be). While decoding is deferred it answers the
+// stand-in instead and notes the name.
+const Sprite* Decode(SpriteStore& store, std::string_view name) {
+  if (auto it = store.pending.find(name); it != store.pending.end()) {
+    auto& future = it->second.image;
+    if (store.deferring && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return StandIn(store);
+    PendingSprite pending = std::move(it->second);
+    std::string key = it->first;
+    store.pending.erase(it);
+    return Install(store, std::move(key), pending.def, [&pending] { return pending.image.get(); });
+  }
+  auto it = store.undecoded.find(name);
+  if (it == store.undecoded.end()) return nullptr;
+  if (store.deferring) {
+    store.deferred.push_back(it->first);
+    return StandIn(store);
+  }
+  SpriteFile file = std::move(it->second);
+  std::string key = it->first;
+  store.undecoded.erase(it);
+  return Install(store, std::move(key), file.def,
+                 [&file] { return std::make_shared<const Image>(Image::Load(file.file)); });
+}
+
+// Decodes the files in order on its own thread until told to stop.
+void DecodeFiles(std::vector<std::pair<std::filesystem::path, std::promise<DecodedImage>>> files,
+                 std::shared_ptr<std::atomic<bool>> stop) {
+  for (auto& [file, result] : files) {
+    if (stop->load()) return;
+    try {
+      result.set_value(std::make_shared<const Image>(Image::Load(file)));
+    } catch (...) {
+      result.set_exception(std::current_exception());
+    }
   }
 }
 
@@ -165,6 +233,17 @@ const Sprite* Sprites::Find(std::string_view name) {
   return it == store.sprites.end() ? Decode(store, name) : it->second.get();
 }
 
+SpriteState Sprites::StateOf(std::string_view name) {
+  auto& store = Store();
+  EnsureDefault(store);
+  if (store.sprites.count(name)) return SpriteState::Decoded;
+  if (auto it = store.pending.find(name); it != store.pending.end()) {
+    const bool done = it->second.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return done ? SpriteState::Decoded : SpriteState::Decoding;
+  }
+  return store.undecoded.count(name) ? SpriteState::OnDisk : SpriteState::Unknown;
+}
+
 const Sprite& Sprites::Get(std::string_view name) {
   if (const Sprite* sprite = Find(name)) return *sprite;
   auto& store = Store();
@@ -179,6 +258,49 @@ const Sprite& Sprites::Get(std::string_view name) {
     it = store.placeholders.emplace(std::string(name), std::move(sprite)).first;
   }
   return *it->second;
+}
+
+void Sprites::DecodeInBackground(const std::vector<std::string>& names) {
+  constexpr std::size_t MaxThreads = 3;
+  auto& store = Store();
+  EnsureDefault(store);
+  std::erase_if(store.decoders, [](auto& decoder) {
+    return decoder.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  // Spread over a few threads, each taking every third name, so the first
+  // names are under way together.
+  std::vector<std::vector<std::pair<std::filesystem::path, std::promise<DecodedImage>>>> work(MaxThreads);
+  std::size_t next = 0;
+  for (const auto& name : names) {
+    auto it = store.undecoded.find(name);
+    if (it == store.undecoded.end()) continue;
+    std::promise<DecodedImage> result;
+    store.pending[it->first] = PendingSprite{it->second.def, result.get_future().share()};
+    work[next++ % MaxThreads].emplace_back(it->second.file, std::move(result));
+    store.undecoded.erase(it);
+  }
+  for (auto& files : work) {
+    if (files.empty()) continue;
+    store.decoders.push_back(std::async(std::launch::async, DecodeFiles, std::move(files), store.stopDecoding));
+  }
+}
+
+Sprites::DeferDecoding::DeferDecoding() {
+  auto& store = Store();
+  if (store.deferring++ == 0) store.deferred.clear();
+}
+
+Sprites::DeferDecoding::~DeferDecoding() {
+  auto& store = Store();
+  // Whoever was handed the stand-in looks again.
+  if (--store.deferring == 0 && store.standIn) ++store.generation;
+}
+
+std::vector<std::string> Sprites::DeferDecoding::Names() const {
+  auto names = Store().deferred;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 void Sprites::LoadFolder(const std::filesystem::path& folder) {
@@ -197,6 +319,7 @@ const Sprite& Sprites::Add(std::string name, Image image, SpriteDef def) {
   auto sprite = MakeSprite(name, std::make_shared<const Image>(std::move(image)), def);
   const Sprite& ref = *sprite;
   store.undecoded.erase(name);
+  store.pending.erase(name);
   store.sprites[name] = std::move(sprite);
   ++store.generation;
   return ref;
@@ -204,6 +327,7 @@ const Sprite& Sprites::Add(std::string name, Image image, SpriteDef def) {
 
 void Sprites::Clear() {
   auto& store = Store();
+  store.StopDecoders();
   store.sprites.clear();
   store.undecoded.clear();
   store.reported.clear();
@@ -217,6 +341,7 @@ std::vector<std::string> Sprites::Names() {
   std::vector<std::string> names;
   for (auto& [name, sprite] : store.sprites) names.push_back(name);
   for (auto& [name, file] : store.undecoded) names.push_back(name);
+  for (auto& [name, file] : store.pending) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -45,6 +45,10 @@ class PainterBackend {
   void EndFrame();
   Image Capture() { return raster_.ToImage(); }
 
+  // While discarding, drawing calls do nothing (measuring text still works):
+  // for walking what a frame would draw without drawing it.
+  void SetDiscarding(bool discarding) { discarding_ = discarding; }
+
   void AddQuad(const Sprite* sprite, const std::array<Vec2, 4>& corners, Color color, Flip flip, Rect uv);
   void AddTriangles(const Sprite* sprite, std::span<const PaintVertex> vertices, Color color);
   void PushClip(Rect rect);
@@ -88,6 +92,7 @@ class PainterBackend {
   std::vector<Rect> clips_;
   RenderStats* stats_ = nullptr;
   bool ttfReady_ = false;
+  bool discarding_ = false;
 };
 
 }  // namespace engine::detail

@@ -10,6 +10,10 @@ namespace game {
 
 // The loading screen: shown by the start-up directly (never by the
 // registry), its bar filled in steps while the device logs in, then closed once.
+// Its background is an opaque picture over the whole screen, so while it is
+// fully shown its canvas covers the screen: the home scene under it is not
+// drawn (its art is decoded in the background meanwhile, ready for when the
+// screen fades).
 class LoadingUI : public UIBase {
  public:
   engine::Ref<engine::UiImage> loadingSlideImage;  // its fill amount is the bar
@@ -18,6 +22,8 @@ class LoadingUI : public UIBase {
   void Initialize();
   // Fills the bar from where it is to `value` over `time` seconds of game time.
   engine::Task<> SetProgressBar(float value, float time);
+  engine::Task<> Close() override;
+  void ResetState() override;
 
   void LoadFields(const nlohmann::json& fields) override;
 
@@ -25,6 +31,7 @@ class LoadingUI : public UIBase {
   void Awake() override;
 
  private:
+  void SetCoversScreen(bool covers);
   std::string slideName_;
 };
 

@@ -232,5 +232,32 @@ TEST_F(RenderTest, ScreenshotKeySavesTheFrameAsAPng) {
   EXPECT_TRUE(Near(saved.At(2, 2), Black));
 }
 
+// A full-frame cover that paints one colour.
+class Cover : public Renderer {
+ public:
+  Color color = Color::White();
+  RenderSpace Space() const override { return RenderSpace::Screen; }
+  bool CoversFrame() const override { return true; }
+  void Draw(Painter& painter, const CameraView&) override {
+    painter.FillRect({0.f, 0.f, float(painter.Width()), float(painter.Height())}, color);
+  }
+};
+
+// What a cover hides is not decoded for the frame it first shows on, but
+// looked at on the next and decoded in the background; once the cover goes
+// it shows as if it had been decoded at once.
+TEST_F(RenderTest, ArtUnderACoverIsDecodedBehindItAndShowsWhenItGoes) {
+  Image(20, 20, Green).SavePng(folder_ / "art" / "hidden.png");
+  Place("hidden");
+  auto& cover = World::Get().CreateEntity("Cover").AddComponent<Cover>();
+  cover.SetSortingLayer("UI");
+  EXPECT_TRUE(Near(Frame().At(W / 2, H / 2), White));
+  EXPECT_EQ(Sprites::StateOf("hidden"), SpriteState::OnDisk);
+  Frame();
+  EXPECT_NE(Sprites::StateOf("hidden"), SpriteState::OnDisk);
+  cover.SetEnabled(false);
+  EXPECT_TRUE(Near(Frame().At(W / 2, H / 2), Green));
+}
+
 }  // namespace
 }  // namespace engine::testing

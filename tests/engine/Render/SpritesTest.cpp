@@ -139,5 +139,66 @@ TEST_F(SpritesTest, HandleFollowsReplacedAndClearedSprites) {
   EXPECT_EQ(handle.Get()->name, "other");
 }
 
+// Decoded in the background or at the lookup, a sprite is the same; what was
+// replaced or is unreadable meanwhile is treated as a lookup would.
+TEST_F(SpritesTest, SpritesDecodedInTheBackgroundAreTheSpritesALookupDecodes) {
+  auto art = folder_ / "art";
+  Image sheet(6, 4, Blue);
+  sheet.FillRect(3, 0, 3, 4, Green);
+  sheet.SavePng(art / "sheet.png");
+  Image(4, 4, Red).SavePng(art / "early.png");
+  Image(4, 4, Red).SavePng(art / "replaced.png");
+  WriteFile(art / "broken.png", "not a png");
+  WriteFile(art / "sprites.json", R"({"sheet": {"pixelsPerUnit": 3, "rect": [3, 0, 3, 4]}})");
+  EXPECT_EQ(Sprites::StateOf("sheet"), SpriteState::OnDisk);
+  EXPECT_EQ(Sprites::StateOf("early"), SpriteState::OnDisk);
+  const Sprite& early = Sprites::Get("early");  // decoded before: skipped
+
+  Sprites::DecodeInBackground({"sheet", "early", "replaced", "broken", "unknown"});
+  EXPECT_NE(Sprites::StateOf("sheet"), SpriteState::OnDisk);
+  EXPECT_EQ(Sprites::StateOf("unknown"), SpriteState::Unknown);
+  Sprites::Add("replaced", Image(2, 2, White));
+
+  const Sprite& cut = Sprites::Get("sheet");
+  EXPECT_EQ(Sprites::StateOf("sheet"), SpriteState::Decoded);
+  EXPECT_FALSE(cut.placeholder);
+  EXPECT_EQ(cut.rect, (Rect{3.f, 0.f, 3.f, 4.f}));
+  EXPECT_EQ(cut.pixelsPerUnit, 3.f);
+  EXPECT_EQ(cut.image->At(4, 1), Green);
+  EXPECT_EQ(cut.image->At(0, 1), Blue);
+  EXPECT_EQ(&Sprites::Get("early"), &early);
+  EXPECT_EQ(Sprites::Get("replaced").image->At(0, 0), White);
+  Log::SetEchoToStderr(false);
+  EXPECT_EQ(Sprites::Find("broken"), nullptr);
+  Log::SetEchoToStderr(true);
+  const std::vector<std::string> names{"early", "replaced", "sheet"};
+  EXPECT_EQ(Sprites::Names(), names);
+
+  // Cleared while decoding: the folder is read again, nothing is left over.
+  Sprites::Clear();
+  Sprites::DecodeInBackground({"sheet", "early"});
+  Sprites::Clear();
+  EXPECT_EQ(Sprites::StateOf("sheet"), SpriteState::OnDisk);
+  EXPECT_EQ(Sprites::Get("sheet").image->At(4, 1), Green);
+}
+
+// While decoding is deferred, lookups note what they asked for and get a
+// stand-in; holders of it get the real sprite afterwards.
+TEST_F(SpritesTest, DeferredLookupsNoteTheirNamesAndHandlesLookAgainAfterwards) {
+  auto art = folder_ / "art";
+  Image(4, 4, Green).SavePng(art / "later.png");
+  SpriteHandle handle("later");
+  std::vector<std::string> noted;
+  {
+    Sprites::DeferDecoding deferred;
+    EXPECT_NE(handle.Get(), nullptr);
+    EXPECT_EQ(Sprites::StateOf("later"), SpriteState::OnDisk);
+    noted = deferred.Names();
+  }
+  EXPECT_EQ(noted, std::vector<std::string>{"later"});
+  EXPECT_EQ(handle.Get()->image->At(0, 0), Green);
+  EXPECT_EQ(handle.Get(), Sprites::Find("later"));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -11,6 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Render/RenderSystem.h"
+#include "engine/Render/Sprite.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/UI/CanvasGroup.h"
@@ -102,6 +103,28 @@ TEST_F(ScreenshotTest, TheHomeScene) {
   EXPECT_GT(play.g, play.b + 40);
   auto background = At(image, 270, 812);  // the blue home background, under the buttons
   EXPECT_GT(background.b, background.r + 20);
+}
+
+// The loading screen hides the home scene, so the home's art is not decoded
+// for its first frame but behind it, and is there once the screen has closed.
+TEST_F(ScreenshotTest, TheHomeArtIsDecodedBehindTheLoadingScreenAndShowsOnceItCloses) {
+  engine::Sprites::Clear();  // what earlier tests in this process decoded
+  Steps(1);
+  EXPECT_EQ(engine::Sprites::StateOf("bg_loading"), engine::SpriteState::Decoded);
+  EXPECT_EQ(engine::Sprites::StateOf("bg_home"), engine::SpriteState::OnDisk);
+  EXPECT_EQ(engine::Sprites::StateOf("button_wide_green"), engine::SpriteState::OnDisk);
+  Steps(1);
+  EXPECT_NE(engine::Sprites::StateOf("bg_home"), engine::SpriteState::OnDisk);
+  EXPECT_NE(engine::Sprites::StateOf("button_wide_green"), engine::SpriteState::OnDisk);
+  FinishStartUp();
+  EXPECT_EQ(engine::Sprites::StateOf("bg_home"), engine::SpriteState::Decoded);
+  EXPECT_FALSE(engine::Sprites::Get("bg_home").placeholder);
+  auto image = Shot("home-after-loading");
+  auto play = At(image, 200, 630);  // the green play button
+  EXPECT_GT(play.g, play.r + 40);
+  auto background = At(image, 270, 812);  // the blue home background
+  EXPECT_GT(background.b, background.r + 20);
+  EXPECT_GT(background.b, 60);
 }
 
 TEST_F(ScreenshotTest, TheSettingsPopupOpen) {
