@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -199,6 +201,10 @@ const Sprite* Decode(SpriteStore& store, std::string_view name) {
 // Decodes the files in order on its own thread until told to stop.
 void DecodeFiles(std::vector<std::pair<std::filesystem::path, std::promise<DecodedImage>>> files,
                  std::shared_ptr<std::atomic<bool>> stop) {
+  // SDL keeps an error buffer for each thread that set an error; this thread is not SDL's own.
+  struct ThreadState {
+    ~ThreadState() { SDL_TLSCleanup(); }
+  } threadState;
   for (auto& [file, result] : files) {
     if (stop->load()) return;
     try {
