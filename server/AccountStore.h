@@ -44,6 +44,9 @@ struct Account {
   std::int64_t fyberClicks = 0;
   std::int64_t createdAt = 0;
   std::int64_t lastLogin = 0;
+  // Cooldown key to the Unix second it ends, read with the row by LogIn and Find (the account
+  // object carries them) and left empty by List.
+  std::map<std::string, std::int64_t> cooldownEnds;
 };
 
 // A rewarded view: announced by the client, confirmed by the ad network's callback.
@@ -75,7 +78,7 @@ class AccountStore {
   // Creates the account of (application, device) on first log-in, or refreshes its advertising id.
   virtual Account LogIn(const LoginBody& body, std::int64_t now) = 0;
   virtual std::optional<Account> Find(const std::string& accountId) = 0;
-  // Cooldown key to the Unix second it ends.
+  // Cooldown key to the Unix second it ends, read now.
   virtual std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId) = 0;
 
   virtual bool SaveProgress(const std::string& accountId, const ProgressBody& body) = 0;

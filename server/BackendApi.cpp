@@ -115,11 +115,12 @@ std::optional<Reply> BackendApi::Authorize(Context& context) const {
   return std::nullopt;
 }
 
-json BackendApi::Countdowns(const Account& account, const AppSettings& app, std::int64_t now) const {
+json BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
+                            std::int64_t now) const {
   json countdown = json::object();
   for (auto type : kCooldownTypes) countdown[app.CooldownKey(type)] = 0;
   for (const auto& [type, seconds] : app.cooldownSeconds) countdown[app.CooldownKey(type)] = 0;
-  for (const auto& [key, until] : store_.CooldownEnds(account.id)) countdown[key] = until > now ? until - now : 0;
+  for (const auto& [key, until] : ends) countdown[key] = until > now ? until - now : 0;
   return countdown;
 }
 
@@ -139,7 +140,7 @@ json BackendApi::AccountObject(const Account& account, const AppSettings& app, s
       {"lose", account.lose},
       {"highRecord", account.highRecord},
       {"buyNoAds", account.buyNoAds},
-      {"adsCountdown", Countdowns(account, app, now)},
+      {"adsCountdown", Countdowns(account.cooldownEnds, app, now)},
       {"gameData", account.gameData},
   };
   // Absent values are left out: the client keeps its defaults for missing members.
@@ -239,7 +240,8 @@ Reply BackendApi::Reward(Context& context) const {
       {"isReceived", view->received},
       {"user", view->accountId},
       {"isSuccess", true},
-      {"adsCountdown", Countdowns(context.account, *context.app, context.now)},
+      // Read after the view, so a confirmation that started the cooldown shows it.
+      {"adsCountdown", Countdowns(store_.CooldownEnds(context.account.id), *context.app, context.now)},
   };
   return Success("GET_SUCCESS", "Reward confirmed.", std::move(data));
 }

@@ -64,7 +64,8 @@ class BackendApi {
   // The refusal when the request's token or account does not hold.
   std::optional<Reply> Authorize(Context& context) const;
   nlohmann::json AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const;
-  nlohmann::json Countdowns(const Account& account, const AppSettings& app, std::int64_t now) const;
+  nlohmann::json Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
+                            std::int64_t now) const;
 
   const ServerSettings& settings_;
   AccountStore& store_;

@@ -1,5 +1,9 @@
 #include "server/PostgresAccountStore.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "server/AccountRows.h"
 
 namespace woodspin::server {
@@ -74,6 +78,63 @@ CREATE TABLE offerwall_transactions(
 
 const std::string kAccountSelect = std::string("SELECT ") + kAccountColumns + " FROM accounts";
 
+// The account's cooldowns as one JSON object column (NULL when none), after the account columns.
+constexpr int kCooldownsColumn = 19;
+constexpr const char* kCooldownsOfRow =
+    "(SELECT json_object_agg(cooldown_key, until) FROM cooldowns WHERE cooldowns.account_id = acc.id)";
+const std::string kAccountWithCooldowns =
+    std::string("SELECT acc.*, ") + kCooldownsOfRow + " FROM (" + kAccountSelect + " WHERE id = $1) AS acc";
+
+// A batch of log-ins as one statement: the arrays hold one element per log-in (new id,
+// application, device, advertising id, platform, time), each device at most once.
+const std::string kLogInBatch =
+    std::string(
+        "WITH input AS (SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::integer[], "
+        "$6::bigint[]) AS t(id, app_id, device_id, ads_id, platform, at)), "
+        "acc AS (INSERT INTO accounts(id, app_id, device_id, ads_id, platform, created_at, last_login) "
+        "SELECT id, app_id, device_id, ads_id, platform, at, at FROM input ON CONFLICT(app_id, device_id) DO UPDATE "
+        "SET ads_id = COALESCE(excluded.ads_id, accounts.ads_id), platform = excluded.platform, "
+        "last_login = excluded.last_login RETURNING ") +
+    kAccountColumns + ") SELECT acc.*, " + kCooldownsOfRow + " FROM acc";
+
+// Most log-ins one statement carries; more wait for the next.
+constexpr std::size_t kLogInBatchLimit = 256;
+
+Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
+  Account account = ReadAccount(row);
+  if (!row.IsNull(kCooldownsColumn)) {
+    auto ends = nlohmann::json::parse(row.Text(kCooldownsColumn));
+    for (const auto& [key, until] : ends.items()) account.cooldownEnds[key] = until.get<std::int64_t>();
+  }
+  return account;
+}
+
+// An array parameter in PostgreSQL's text form; elements are quoted, so any text is safe.
+class PgArray {
+ public:
+  void Add(const std::optional<std::string>& text) {
+    text_ += text_.size() == 1 ? "" : ",";
+    if (!text) {
+      text_ += "NULL";
+      return;
+    }
+    text_ += '"';
+    for (char c : *text) {
+      if (c == '"' || c == '\\') text_ += '\\';
+      text_ += c;
+    }
+    text_ += '"';
+  }
+  void Add(std::int64_t number) {
+    text_ += text_.size() == 1 ? "" : ",";
+    text_ += std::to_string(number);
+  }
+  std::string Text() const { return text_ + "}"; }
+
+ private:
+  std::string text_ = "{";
+};
+
 int VersionOn(PgConnection& db) {
   PgResult version = db.Run("SELECT MAX(version) FROM schema_version");
   return version.Row(0).IsNull(0) ? 0 : static_cast<int>(version.Row(0).Integer(0));
@@ -104,7 +165,9 @@ bool UpdatedOne(const PgResult& result) { return result.Changed() == 1; }
 
 }  // namespace
 
-PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections) : pool_(address, connections) {
+// A quarter of the connections may carry log-in batches at once; the rest stay for other requests.
+PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections)
+    : pool_(address, connections), logInBatchesAtOnce_(std::max(1, connections / 4)) {
   Migrate(pool_);
 }
 
@@ -119,20 +182,101 @@ int PostgresAccountStore::SchemaVersion() {
 }
 
 Account PostgresAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
-  PgResult row = Run(
-      "INSERT INTO accounts(id, app_id, device_id, ads_id, platform, created_at, last_login) VALUES($1, $2, $3, $4, $5, "
-      "$6, $6) ON CONFLICT(app_id, device_id) DO UPDATE SET ads_id = COALESCE(excluded.ads_id, accounts.ads_id), "
-      "platform = excluded.platform, last_login = excluded.last_login RETURNING " +
-          std::string(kAccountColumns),
-      {NewRecordId(), body.gamePackageId, body.deviceId, body.adsId, body.platform, now});
-  if (row.Rows() != 1) throw DatabaseError("log-in wrote no account");
-  return ReadAccount(row.Row(0));
+  WaitingLogIn own{body, now, NewRecordId()};
+  std::unique_lock lock(logInsMutex_);
+  waitingLogIns_.push_back(&own);
+  while (!own.done) {
+    if (runningLogInBatches_ >= logInBatchesAtOnce_) {
+      own.wake.wait(lock);
+      continue;
+    }
+    std::vector<WaitingLogIn*> batch = TakeLogIns();
+    ++runningLogInBatches_;
+    lock.unlock();
+    RunLogIns(batch);
+    lock.lock();
+    --runningLogInBatches_;
+    for (WaitingLogIn* login : batch) {
+      login->done = true;
+      login->wake.notify_one();
+    }
+    // The next batch is led by a log-in that waits for it.
+    if (!waitingLogIns_.empty()) waitingLogIns_.front()->wake.notify_one();
+  }
+  if (own.error) std::rethrow_exception(own.error);
+  return std::move(*own.account);
+}
+
+std::vector<PostgresAccountStore::WaitingLogIn*> PostgresAccountStore::TakeLogIns() {
+  std::vector<WaitingLogIn*> batch;
+  std::set<std::pair<std::string_view, std::string_view>> devices;
+  for (auto it = waitingLogIns_.begin(); it != waitingLogIns_.end() && batch.size() < kLogInBatchLimit;) {
+    // A second log-in of one device waits for the next batch, which then sees the first's row.
+    if (!devices.emplace((*it)->body.gamePackageId, (*it)->body.deviceId).second) {
+      ++it;
+      continue;
+    }
+    batch.push_back(*it);
+    it = waitingLogIns_.erase(it);
+  }
+  return batch;
+}
+
+void PostgresAccountStore::RunLogIns(std::vector<WaitingLogIn*>& batch) {
+  auto device = [](const WaitingLogIn* login) { return std::tie(login->body.gamePackageId, login->body.deviceId); };
+  // Batches of several processes take the rows' locks in one order, so they cannot deadlock.
+  std::sort(batch.begin(), batch.end(), [&](auto* a, auto* b) { return device(a) < device(b); });
+  PgArray ids, apps, devices, adsIds, platforms, times;
+  for (const WaitingLogIn* login : batch) {
+    ids.Add(login->id);
+    apps.Add(login->body.gamePackageId);
+    devices.Add(login->body.deviceId);
+    adsIds.Add(login->body.adsId);
+    platforms.Add(login->body.platform);
+    times.Add(login->now);
+  }
+  try {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        PgResult rows = Run(kLogInBatch, {ids.Text(), apps.Text(), devices.Text(), adsIds.Text(), platforms.Text(),
+                                          times.Text()});
+        for (int i = 0; i < rows.Rows(); ++i) {
+          Account account = ReadAccountWithCooldowns(rows.Row(i));
+          auto login = std::lower_bound(batch.begin(), batch.end(), std::tie(account.gamePackageId, account.deviceId),
+                                        [&](auto* a, const auto& key) { return device(a) < key; });
+          if (login != batch.end() && device(*login) == std::tie(account.gamePackageId, account.deviceId)) {
+            (*login)->account = std::move(account);
+          }
+        }
+        break;
+      } catch (const PgConflict&) {
+        if (attempt == 5) throw;
+      }
+    }
+  } catch (const DatabaseUnavailable&) {
+    for (WaitingLogIn* login : batch) login->error = std::current_exception();
+    return;
+  } catch (const std::exception&) {
+    if (batch.size() == 1) {
+      batch.front()->error = std::current_exception();
+      return;
+    }
+    // The statement changed nothing; each log-in alone finds out whether it was its own fault.
+    for (WaitingLogIn* login : batch) {
+      std::vector<WaitingLogIn*> alone{login};
+      RunLogIns(alone);
+    }
+    return;
+  }
+  for (WaitingLogIn* login : batch) {
+    if (!login->account) login->error = std::make_exception_ptr(DatabaseError("log-in wrote no account"));
+  }
 }
 
 std::optional<Account> PostgresAccountStore::Find(const std::string& accountId) {
-  PgResult row = Run(kAccountSelect + " WHERE id = $1", {accountId});
+  PgResult row = Run(kAccountWithCooldowns, {accountId});
   if (row.Rows() == 0) return std::nullopt;
-  return ReadAccount(row.Row(0));
+  return ReadAccountWithCooldowns(row.Row(0));
 }
 
 std::map<std::string, std::int64_t> PostgresAccountStore::CooldownEnds(const std::string& accountId) {

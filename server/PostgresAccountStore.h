@@ -1,5 +1,10 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/AccountStore.h"
 #include "server/PostgresDatabase.h"
@@ -36,9 +41,32 @@ class PostgresAccountStore final : public AccountStore {
   int SchemaVersion() override;
 
  private:
+  // A log-in waiting for its batch.
+  struct WaitingLogIn {
+    const LoginBody& body;
+    std::int64_t now;
+    std::string id;  // the new account's, used when the device has none yet
+    std::optional<Account> account{};
+    std::exception_ptr error{};
+    bool done = false;
+    std::condition_variable wake{};
+  };
+  // Takes the waiting log-ins of one batch: at most one per device, so one statement can upsert them.
+  std::vector<WaitingLogIn*> TakeLogIns();
+  // Upserts the batch in one statement and so one commit; sets each one's account or error.
+  void RunLogIns(std::vector<WaitingLogIn*>& batch);
+
   // One statement on a pooled connection.
   PgResult Run(const std::string& sql, const std::vector<PgValue>& values);
   PgPool pool_;
+
+  // Log-ins that arrive while this process's batch is with the database wait and go together in
+  // the next one: one round trip and one WAL flush for the lot, so each costs the database a
+  // fraction of a commit. A waiting log-in becomes the leader that runs the next batch.
+  std::mutex logInsMutex_;
+  std::deque<WaitingLogIn*> waitingLogIns_;
+  int runningLogInBatches_ = 0;
+  int logInBatchesAtOnce_;
 };
 
 }  // namespace woodspin::server

@@ -18,11 +18,19 @@ bool UpdateAccount(SqliteDatabase& database, const std::string& sql, BindValues 
   });
 }
 
+std::map<std::string, std::int64_t> ReadCooldownEnds(SqliteConnection& db, const std::string& accountId) {
+  auto query = db.Prepare("SELECT cooldown_key, until FROM cooldowns WHERE account_id = ?1");
+  query.Bind(1, accountId);
+  std::map<std::string, std::int64_t> ends;
+  while (query.Step()) ends[query.Text(0)] = query.Integer(1);
+  return ends;
+}
+
 }  // namespace
 
 Account SqliteAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
   std::string id = NewRecordId();
-  return database_.Write([&](SqliteConnection& db) {
+  Account account = database_.Write([&](SqliteConnection& db) {
     auto upsert = db.Prepare(
         "INSERT INTO accounts(id, app_id, device_id, ads_id, platform, created_at, last_login) VALUES(?1, ?2, ?3, ?4, "
         "?5, ?6, ?6) ON CONFLICT(app_id, device_id) DO UPDATE SET ads_id = COALESCE(excluded.ads_id, accounts.ads_id), "
@@ -31,10 +39,13 @@ Account SqliteAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
     upsert.Bind(1, id).Bind(2, body.gamePackageId).Bind(3, body.deviceId).BindOptional(4, body.adsId);
     upsert.Bind(5, body.platform).Bind(6, now);
     if (!upsert.Step()) throw DatabaseError("log-in wrote no account");
-    Account account = ReadAccount(upsert);
+    Account written = ReadAccount(upsert);
     upsert.Run();
-    return account;
+    return written;
   });
+  // Read beside the writer, which the log-ins keep busy.
+  account.cooldownEnds = ReadCooldownEnds(*database_.Read(), account.id);
+  return account;
 }
 
 std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
@@ -42,16 +53,13 @@ std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
   auto query = db->Prepare(kAccountSelect + " WHERE id = ?1");
   query.Bind(1, accountId);
   if (!query.Step()) return std::nullopt;
-  return ReadAccount(query);
+  Account account = ReadAccount(query);
+  account.cooldownEnds = ReadCooldownEnds(*db, accountId);
+  return account;
 }
 
 std::map<std::string, std::int64_t> SqliteAccountStore::CooldownEnds(const std::string& accountId) {
-  auto db = database_.Read();
-  auto query = db->Prepare("SELECT cooldown_key, until FROM cooldowns WHERE account_id = ?1");
-  query.Bind(1, accountId);
-  std::map<std::string, std::int64_t> ends;
-  while (query.Step()) ends[query.Text(0)] = query.Integer(1);
-  return ends;
+  return ReadCooldownEnds(*database_.Read(), accountId);
 }
 
 bool SqliteAccountStore::SaveProgress(const std::string& accountId, const ProgressBody& body) {

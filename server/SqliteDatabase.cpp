@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace woodspin::server {
 namespace {
 
@@ -224,6 +226,9 @@ SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {
         return SQLITE_OK;
       },
       this);
+  // Log-ins touch index pages all over a large table; keep them in memory rather than reread them.
+  writer_->Execute("PRAGMA cache_size=-65536");
+  answerThread_ = std::thread([this] { AnswerLoop(); });
   writerThread_ = std::thread([this] { WriterLoop(); });
   checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
@@ -248,6 +253,12 @@ SqliteDatabase::~SqliteDatabase() {
   }
   queueReady_.notify_one();
   writerThread_.join();
+  {
+    std::lock_guard lock(answersMutex_);
+    answersStopping_ = true;
+  }
+  answersReady_.notify_one();
+  answerThread_.join();
   {
     std::lock_guard lock(checkpointMutex_);
     checkpointStopping_ = true;
@@ -278,12 +289,39 @@ void SqliteDatabase::WriterLoop() {
       if (queue_.empty()) return;
       batch.swap(queue_);
     }
-    Commit(batch);
+    std::vector<std::exception_ptr> errors = Commit(batch);
+    {
+      std::lock_guard lock(answersMutex_);
+      answers_.push_back({std::move(batch), std::move(errors)});
+    }
+    answersReady_.notify_one();
     batch.clear();
   }
 }
 
-void SqliteDatabase::Commit(std::vector<Job>& batch) {
+void SqliteDatabase::AnswerLoop() {
+  std::vector<Committed> committed;
+  for (;;) {
+    {
+      std::unique_lock lock(answersMutex_);
+      answersReady_.wait(lock, [&] { return answersStopping_ || !answers_.empty(); });
+      if (answers_.empty()) return;
+      committed.swap(answers_);
+    }
+    for (Committed& batch : committed) {
+      for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
+        if (batch.errors[i]) {
+          batch.jobs[i].done.set_exception(batch.errors[i]);
+        } else {
+          batch.jobs[i].done.set_value();
+        }
+      }
+    }
+    committed.clear();
+  }
+}
+
+std::vector<std::exception_ptr> SqliteDatabase::Commit(std::vector<Job>& batch) {
   std::vector<std::exception_ptr> errors(batch.size());
   std::exception_ptr batchError;
   try {
@@ -307,13 +345,8 @@ void SqliteDatabase::Commit(std::vector<Job>& batch) {
       // SQLite has rolled back by itself when the failure ended the transaction.
     }
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    if (batchError || errors[i]) {
-      batch[i].done.set_exception(batchError ? batchError : errors[i]);
-    } else {
-      batch[i].done.set_value();
-    }
-  }
+  if (batchError) std::fill(errors.begin(), errors.end(), batchError);
+  return errors;
 }
 
 SqliteDatabase::Lease SqliteDatabase::Read() {

@@ -111,7 +111,11 @@ class SqliteDatabase {
   };
   void Submit(Job job);
   void WriterLoop();
-  void Commit(std::vector<Job>& batch);
+  // Runs the batch in one transaction; answers each job's failure, or null where it is done.
+  std::vector<std::exception_ptr> Commit(std::vector<Job>& batch);
+  // Tells a committed batch's callers, beside the writer: waking each caller costs the writer
+  // the time of another batch's statements.
+  void AnswerLoop();
 
   std::string path_;
   std::mutex idleMutex_;
@@ -123,6 +127,16 @@ class SqliteDatabase {
   std::vector<Job> queue_;
   bool stopping_ = false;
   std::thread writerThread_;
+
+  struct Committed {
+    std::vector<Job> jobs;
+    std::vector<std::exception_ptr> errors;
+  };
+  std::mutex answersMutex_;
+  std::condition_variable answersReady_;
+  std::vector<Committed> answers_;
+  bool answersStopping_ = false;
+  std::thread answerThread_;
 
   void CheckpointLoop();
   std::unique_ptr<SqliteConnection> checkpointer_;

@@ -2,7 +2,9 @@
 // versions and migration of an existing database.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "server/AccountStore.h"
@@ -67,6 +69,46 @@ TEST_P(AccountStoreTest, AFailingChangeUndoesOnlyItselfAmongConcurrentOnes) {
     EXPECT_EQ(account->exp, i);
   }
   EXPECT_EQ(store->Find(ids[0])->money, 7);
+}
+
+// Log-ins that arrive together share a commit; each still gets its own device's account, a
+// device logging in twice at once gets one account, and the advertising id it had stays.
+TEST_P(AccountStoreTest, ConcurrentLogInsEachGetTheirOwnDevicesAccount) {
+  auto store = Open();
+  const std::vector<std::string> devices = {"plain", R"(quote"d)", R"(back\slash)", "{braces},comma", "NULL", " spaced "};
+  std::map<std::string, std::string> first;
+  for (const auto& device : devices) first[device] = store->LogIn(Device(device), kStartTime).id;
+  constexpr int kThreads = 24;
+  std::vector<std::vector<Account>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 10; ++round) {
+        const std::string& device = devices[static_cast<std::size_t>(i + round) % devices.size()];
+        LoginBody body = Device(device);
+        if (i % 2) body.adsId.reset();
+        auto& mine = seen[static_cast<std::size_t>(i)];
+        mine.push_back(store->LogIn(body, kStartTime + 1));
+        mine.push_back(store->LogIn(Device("new-" + std::to_string(i) + "-" + std::to_string(round)), kStartTime + 1));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::set<std::string> newIds;
+  for (const auto& accounts : seen) {
+    for (const Account& account : accounts) {
+      EXPECT_EQ(account.gamePackageId, kTestApp);
+      EXPECT_EQ(account.lastLogin, kStartTime + 1);
+      if (auto known = first.find(account.deviceId); known != first.end()) {
+        EXPECT_EQ(account.id, known->second) << account.deviceId;
+        EXPECT_EQ(account.adsId, "ads-" + account.deviceId);
+      } else {
+        EXPECT_TRUE(newIds.insert(account.id).second) << account.deviceId;
+        EXPECT_EQ(store->Find(account.id)->deviceId, account.deviceId);
+      }
+    }
+  }
+  EXPECT_EQ(newIds.size(), std::size_t{kThreads * 10});
 }
 
 TEST_P(AccountStoreTest, ReopeningKeepsTheAccountsAndTheSchemaVersion) {

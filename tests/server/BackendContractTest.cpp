@@ -235,6 +235,8 @@ TEST_P(RewardFlow, ViewIsConfirmedOnlyByTheSignedCallback) {
   EXPECT_EQ(reward.body["data"]["user"], accountId);
   EXPECT_EQ(reward.body["data"]["amount"], 0);  // a Normal view grants no money; the game adds coins
   EXPECT_EQ(Send(*client, "GET", "/api/v1/user/info", "", token).body["data"]["adsCountdown"][GameplayKey()], 60);
+  json again = {{"adsId", nullptr}, {"gamePackageId", kTestApp}, {"deviceId", "device-1"}, {"platform", 0}, {"adMode", true}};
+  EXPECT_EQ(Send(*client, "POST", "/api/v1/user/login", again.dump()).body["data"]["adsCountdown"][GameplayKey()], 60);
 }
 
 TEST_P(RewardFlow, ShopAndRewardedInterstitialViewsGrantTheirMoney) {
