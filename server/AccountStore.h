@@ -115,7 +115,7 @@ class AccountStore {
 // cannot be opened or reached throws DatabaseError naming the setting; there is no fallback.
 std::unique_ptr<AccountStore> OpenAccountStore(const DatabaseSettings& settings);
 
-// Account and reward ids look alike: 24 hex digits.
+// Account and reward ids look alike: 24 hex digits, in the order they were made.
 std::string NewRecordId();
 
 // The money a grant may raise an account to: money is sent to clients as a 32-bit number.

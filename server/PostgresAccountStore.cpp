@@ -99,6 +99,10 @@ const std::string kLogInBatch =
 
 // Most log-ins one statement carries; more wait for the next.
 constexpr std::size_t kLogInBatchLimit = 256;
+// One batch of a process with the database at a time, so the log-ins that wait meanwhile make the
+// next batch: measured against 8 at once, the database spent a fifth of the time per log-in
+// (about 50 against 250 microseconds) for the same throughput.
+constexpr int kLogInBatchesAtOnce = 1;
 
 Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
   Account account = ReadAccount(row);
@@ -165,9 +169,7 @@ bool UpdatedOne(const PgResult& result) { return result.Changed() == 1; }
 
 }  // namespace
 
-// A quarter of the connections may carry log-in batches at once; the rest stay for other requests.
-PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections)
-    : pool_(address, connections), logInBatchesAtOnce_(std::max(1, connections / 4)) {
+PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections) : pool_(address, connections) {
   Migrate(pool_);
 }
 
@@ -186,7 +188,7 @@ Account PostgresAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
   std::unique_lock lock(logInsMutex_);
   waitingLogIns_.push_back(&own);
   while (!own.done) {
-    if (runningLogInBatches_ >= logInBatchesAtOnce_) {
+    if (runningLogInBatches_ == kLogInBatchesAtOnce) {
       own.wake.wait(lock);
       continue;
     }

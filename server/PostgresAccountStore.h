@@ -66,7 +66,6 @@ class PostgresAccountStore final : public AccountStore {
   std::mutex logInsMutex_;
   std::deque<WaitingLogIn*> waitingLogIns_;
   int runningLogInBatches_ = 0;
-  int logInBatchesAtOnce_;
 };
 
 }  // namespace woodspin::server
