@@ -39,7 +39,15 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<EffectCleanup>("EffectCleanup");
 }
 
-void InstallGame(engine::Engine& engine) {
+void LoadGameTemplates() {
+  const auto templates = engine::GameDataFolder() / "game" / "templates";
+  if (!std::filesystem::is_directory(templates)) throw std::runtime_error("template folder not found: " + templates.string());
+  for (auto& folder : std::filesystem::directory_iterator(templates)) {
+    if (folder.is_directory()) engine::Templates::LoadFolder(folder.path());
+  }
+}
+
+void InstallGame(engine::Engine& engine, GameTemplates templates) {
   if (!engine.GetSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
   if (!engine.GetSystem<engine::PhysicsSystem>()) {
     engine.AddSystem<engine::PhysicsSystem>(engine::PhysicsDef::FromSettings(engine::Settings::Current()));
@@ -50,11 +58,7 @@ void InstallGame(engine::Engine& engine) {
   engine::PhysicsSystem::RegisterComponents();
   RegisterGameComponents();
 
-  const auto templates = engine::GameDataFolder() / "game" / "templates";
-  if (!std::filesystem::is_directory(templates)) throw std::runtime_error("template folder not found: " + templates.string());
-  for (auto& folder : std::filesystem::directory_iterator(templates)) {
-    if (folder.is_directory()) engine::Templates::LoadFolder(folder.path());
-  }
+  if (templates == GameTemplates::Load) LoadGameTemplates();
   KnifeShopUI::LoadLists();
   GameRandom::SeedFromSettings();
   KnifeShopUI::EquipSelectedKnife();

@@ -12,7 +12,14 @@ namespace game {
 // the front end (InstallFrontend), and the scenes of game/scenes/
 // (SceneNames.h; the first is "HomeScene"). Drawing, sound and the SDK are
 // the program's to add. Throws std::runtime_error on unusable designer data.
-void InstallGame(engine::Engine& engine);
+// The templates are read here unless the program read them already.
+enum class GameTemplates { Load, AlreadyLoaded };
+void InstallGame(engine::Engine& engine, GameTemplates templates = GameTemplates::Load);
+
+// The game's templates from the game data folder. They need no engine: the
+// window program reads them before its window opens, and installs the game
+// with GameTemplates::AlreadyLoaded.
+void LoadGameTemplates();
 
 // The component types of the game's templates, by name.
 void RegisterGameComponents();

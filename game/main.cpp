@@ -14,6 +14,7 @@
 #include "game/GameApp.h"
 #include "game/SceneNames.h"
 #include "game/frontend/GeneralFunction.h"
+#include "game/frontend/popups/LoadingUI.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/SdkApp.h"
 #include "engine/Render/RenderSystem.h"
@@ -101,11 +102,14 @@ int RunHeadless(const Options& options) {
 }
 
 int RunWindow(const Options& options) {
+  // The loading screen's art decodes while the window opens.
+  game::LoadGameTemplates();
+  if (options.scene == game::SceneNames::HomeScene) game::LoadingUI::DecodeArtAhead();
   engine::WindowDriver driver;
   driver.GetEngine().AddSystem<engine::AudioSystem>(
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());
-  game::InstallGame(driver.GetEngine());
+  game::InstallGame(driver.GetEngine(), game::GameTemplates::AlreadyLoaded);
   StartGame(options, [&driver] { driver.Step(1.f / 60.f); });
   // The bot plays the window's frames, so a person can watch it.
   const bool botPlays = options.bot || options.randomBot;

@@ -6,6 +6,7 @@
 #include "engine/Render/Sprite.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
+#include "engine/Scene/Templates.h"
 #include "engine/Tweens/Tweens.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/CanvasGroup.h"
@@ -13,6 +14,37 @@
 #include "game/frontend/ChildLookup.h"
 
 namespace game {
+
+namespace {
+
+// The sprites of the images in a template description, its nested templates included.
+void CollectImageSprites(const nlohmann::json& node, std::vector<std::string>& art) {
+  if (!node.is_object()) return;
+  if (auto nested = node.find("template"); nested != node.end() && nested->is_string() &&
+                                           engine::Templates::Has(nested->get<std::string>())) {
+    CollectImageSprites(engine::Templates::Description(nested->get<std::string>()), art);
+  }
+  if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+    for (const auto& component : *components) {
+      if (component.is_object() && component.value("type", "") == "Image" && component.contains("sprite") &&
+          component["sprite"].is_string()) {
+        art.push_back(component["sprite"].get<std::string>());
+      }
+    }
+  }
+  if (auto children = node.find("children"); children != node.end() && children->is_array()) {
+    for (const auto& child : *children) CollectImageSprites(child, art);
+  }
+}
+
+}  // namespace
+
+void LoadingUI::DecodeArtAhead(const std::string& name) {
+  if (!engine::Templates::Has(name)) return;
+  std::vector<std::string> art;
+  CollectImageSprites(engine::Templates::Description(name), art);
+  engine::Sprites::DecodeInBackground(art);
+}
 
 void LoadingUI::LoadFields(const nlohmann::json& fields) {
   UIBase::LoadFields(fields);

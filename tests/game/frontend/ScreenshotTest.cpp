@@ -127,6 +127,18 @@ TEST_F(ScreenshotTest, TheHomeArtIsDecodedBehindTheLoadingScreenAndShowsOnceItCl
   EXPECT_GT(background.b, 60);
 }
 
+// What the program decodes while its window opens: the images of the loading
+// screen's template, nested templates included, and nothing of the home.
+TEST_F(ScreenshotTest, TheLoadingScreensArtIsDecodedAheadFromItsTemplate) {
+  engine::Sprites::Clear();
+  LoadingUI::DecodeArtAhead();
+  for (const char* name : {"bg_loading", "logo_emblem", "loading_bar_back", "loading_bar_fill"}) {
+    EXPECT_NE(engine::Sprites::StateOf(name), engine::SpriteState::OnDisk) << name;
+  }
+  EXPECT_EQ(engine::Sprites::StateOf("bg_home"), engine::SpriteState::OnDisk);
+  EXPECT_FALSE(engine::Sprites::Get("bg_loading").placeholder);
+}
+
 TEST_F(ScreenshotTest, TheSettingsPopupOpen) {
   FinishStartUp();
   Shell().ShowPopup(UiGameConstants::SettingUI);
