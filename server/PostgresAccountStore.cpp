@@ -99,10 +99,11 @@ const std::string kLogInBatch =
 
 // Most log-ins one statement carries; more wait for the next.
 constexpr std::size_t kLogInBatchLimit = 256;
-// One batch of a process with the database at a time, so the log-ins that wait meanwhile make the
-// next batch: measured against 8 at once, the database spent a fifth of the time per log-in
-// (about 50 against 250 microseconds) for the same throughput.
-constexpr int kLogInBatchesAtOnce = 1;
+// Batches of one process with the database at once. Fewer make larger batches and cost the
+// database less per log-in (measured with 32 clients: about 55 us of its time a log-in for one at
+// once, 140 for four, 230 without batches), but a log-in then waits longer for its turn: four
+// kept the log-ins a second of one process where they were without batches.
+constexpr int kLogInBatchesAtOnce = 4;
 
 Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
   Account account = ReadAccount(row);

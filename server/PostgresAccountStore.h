@@ -60,8 +60,8 @@ class PostgresAccountStore final : public AccountStore {
   PgResult Run(const std::string& sql, const std::vector<PgValue>& values);
   PgPool pool_;
 
-  // Log-ins that arrive while this process's batch is with the database wait and go together in
-  // the next one: one round trip and one WAL flush for the lot, so each costs the database a
+  // Log-ins that arrive while this process's batches are with the database wait and go together
+  // in the next one: one round trip and one WAL flush for the lot, so each costs the database a
   // fraction of a commit. A waiting log-in becomes the leader that runs the next batch.
   std::mutex logInsMutex_;
   std::deque<WaitingLogIn*> waitingLogIns_;
