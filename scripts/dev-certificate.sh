@@ -1,8 +1,11 @@
 # Sourced by server.sh and run.sh: makes, on first use, a local certificate
 # authority and a server certificate for 127.0.0.1 and localhost in a folder,
-# and the reward and offer-wall callback secrets beside them.
+# and the reward and offer-wall callback secrets beside them, also as a private
+# settings file for the back-end (a second --settings, so no secret is on a
+# command line where ps shows it).
 #   make_dev_certificate DIR  ->  DIR/ca.pem, DIR/server.pem, DIR/server-key.pem,
-#                                 DIR/reward-callback-secret, DIR/offer-wall-secret
+#                                 DIR/reward-callback-secret, DIR/offer-wall-secret,
+#                                 DIR/secrets.json
 make_dev_certificate() {
   local dev="$1"
   mkdir -p "$dev"
@@ -23,4 +26,6 @@ make_dev_certificate() {
       (umask 077 && openssl rand -hex 32 > "$dev/$secret")
     fi
   done
+  (umask 077 && printf '{"applications": {"woodspin": {"rewardCallbackSecret": "%s", "offerWallCallbackSecret": "%s"}}}\n' \
+    "$(cat "$dev/reward-callback-secret")" "$(cat "$dev/offer-wall-secret")" > "$dev/secrets.json")
 }

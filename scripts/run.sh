@@ -46,13 +46,11 @@ make_dev_certificate "$dev"
 app_id="$(sed -n 's/.*"applicationId" *: *"\([^"]*\)".*/\1/p' data/platform/Device.json)"
 log="$dev/server.log"
 : > "$log"
-"$build/server/woodspin-server" --settings server/woodspin-server.sample.json --dev \
+"$build/server/woodspin-server" --settings server/woodspin-server.sample.json --settings "$dev/secrets.json" --dev \
   --set listen.port=0 \
   --set tls.certificate="$dev/server.pem" --set tls.key="$dev/server-key.pem" \
   --set database.file="$dev/accounts.db" \
-  --set applications.woodspin.gamePackageId="$app_id" \
-  --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" \
-  --set applications.woodspin.offerWallCallbackSecret="$(cat "$dev/offer-wall-secret")" 2>"$log" &
+  --set applications.woodspin.gamePackageId="$app_id" 2>"$log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 
@@ -79,6 +77,6 @@ echo "run.sh: back-end on https://127.0.0.1:$port (log: $log)"
   --set ZorbelConfig.caFile="$dev/ca.pem" \
   --set ZorbelConfig.probeUrl="https://127.0.0.1:$port/api/v1/health" \
   --set offerWalls.backend="https://127.0.0.1:$port" --set offerWalls.caFile="$dev/ca.pem" \
-  --set offerWalls.secret="$(cat "$dev/offer-wall-secret")" \
+  --set offerWalls.secretFile="$dev/offer-wall-secret" \
   --set adNetwork.backendUrl="https://127.0.0.1:$port" --set adNetwork.caFile="$dev/ca.pem" \
   --set adNetwork.secretFile="$dev/reward-callback-secret" "${game_args[@]}"

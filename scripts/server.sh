@@ -17,8 +17,6 @@ if [[ ! -x "$build/server/woodspin-server" ]]; then
 fi
 cmake --build "$build" --target woodspin-server -j 8 >/dev/null
 
-exec "$build/server/woodspin-server" --settings server/woodspin-server.sample.json --dev \
+exec "$build/server/woodspin-server" --settings server/woodspin-server.sample.json --settings "$dev/secrets.json" --dev \
   --set tls.certificate="$dev/server.pem" --set tls.key="$dev/server-key.pem" \
-  --set database.file="$dev/accounts.db" \
-  --set applications.woodspin.rewardCallbackSecret="$(cat "$dev/reward-callback-secret")" \
-  --set applications.woodspin.offerWallCallbackSecret="$(cat "$dev/offer-wall-secret")" "$@"
+  --set database.file="$dev/accounts.db" "$@"

@@ -22,10 +22,11 @@ constexpr const char* kUsage =
     "       woodspin-server accounts set-money ACCOUNT_ID AMOUNT [--settings FILE]\n"
     "       woodspin-server accounts grant-no-ads ACCOUNT_ID [--settings FILE]\n"
     "       woodspin-server accounts revoke-no-ads ACCOUNT_ID [--settings FILE]\n"
+    "--settings may be given more than once; later files go over earlier ones.\n"
     "Every setting of the settings file can be given with --set, e.g. --set listen.port=8443.\n";
 
 struct CommandLine {
-  std::string settingsFile;
+  std::vector<std::string> settingsFiles;
   bool development = false;
   std::vector<std::string> words;
 };
@@ -34,7 +35,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--settings" && i + 1 < args.size()) {
-      line.settingsFile = args[++i];
+      line.settingsFiles.push_back(args[++i]);
     } else if (args[i] == "--dev") {
       line.development = true;
     } else {
@@ -42,6 +43,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return line;
+}
+
+// Later files go over earlier ones (a private file of secrets over the shared settings), and --set
+// over all of them.
+engine::Settings LoadSettingsFiles(const std::vector<std::string>& files, int argc, char** argv) {
+  nlohmann::json values = nlohmann::json::object();
+  for (const auto& file : files) values.merge_patch(engine::Settings::Load(file).Values());
+  engine::Settings settings(std::move(values));
+  settings.ApplyArguments(argc, argv);
+  return settings;
 }
 
 int Serve(ServerSettings settings, bool development) {
@@ -84,7 +95,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     engine::Settings().ApplyArguments(argc, argv, &rest);
     CommandLine line = ParseCommandLine(rest);
-    engine::Settings settings = engine::Settings::Load(line.settingsFile, argc, argv);
+    engine::Settings settings = LoadSettingsFiles(line.settingsFiles, argc, argv);
     ServerSettings serverSettings = ReadServerSettings(settings.Values());
 
     if (line.words.empty() || (line.words.size() == 1 && line.words[0] == "serve")) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
 
 namespace engine {
 
@@ -105,6 +106,14 @@ std::filesystem::path GameDataFolder() {
 std::filesystem::path AssetFolder() {
   auto configured = Settings::Current().Get<std::string>("assetFolder", "");
   return configured.empty() ? std::filesystem::path(WOODSPIN_ASSET_DIR) : std::filesystem::path(configured);
+}
+
+std::string SecretFromValueOrFile(const std::string& value, const std::string& file) {
+  if (!value.empty() || file.empty()) return value;
+  std::ifstream in(file);
+  std::string secret;
+  if (!std::getline(in, secret)) Log::Warning("cannot read the secret file " + file);
+  return secret;
 }
 
 }  // namespace engine

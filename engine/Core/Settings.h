@@ -53,4 +53,8 @@ std::filesystem::path GameDataFolder();
 // setting, else the build tree's assets/ folder.
 std::filesystem::path AssetFolder();
 
+// A secret given as `value`, else the first line of the file `file` names (empty when neither
+// holds one; an unreadable file is logged). A file keeps the secret out of process lists.
+std::string SecretFromValueOrFile(const std::string& value, const std::string& file);
+
 }  // namespace engine

@@ -255,14 +255,7 @@ struct AdNetwork::Impl {
 
   // The reward-callback key: the "secret" setting, else the first line of the file "secretFile" names.
   std::string Secret() const {
-    auto secret = Setting<std::string>("secret", "");
-    const auto file = Setting<std::string>("secretFile", "");
-    if (secret.empty() && !file.empty()) {
-      std::ifstream in(file);
-      std::getline(in, secret);
-      if (!in && secret.empty()) engine::Log::Warning("Ad network: cannot read the secret file " + file);
-    }
-    return secret;
+    return engine::SecretFromValueOrFile(Setting<std::string>("secret", ""), Setting<std::string>("secretFile", ""));
   }
 
   void Earn(Viewing& viewing) {

@@ -101,7 +101,8 @@ std::uint64_t Post(CurrencyCallback callback) {
   (void)curlReady;
   const auto& settings = engine::Settings::Current();
   auto origin = settings.Get<std::string>("offerWalls.backend", "");
-  auto secret = settings.Get<std::string>("offerWalls.secret", "");
+  auto secret = engine::SecretFromValueOrFile(settings.Get<std::string>("offerWalls.secret", ""),
+                                              settings.Get<std::string>("offerWalls.secretFile", ""));
   auto caFile = settings.Get<std::string>("offerWalls.caFile", "");
   auto& state = Shared();
   std::lock_guard lock(state.mutex);

@@ -29,3 +29,13 @@ TEST(SettingsTest, BadInputIsAClearError) {
   const char* argv[] = {"prog", "--set", "novalue"};
   EXPECT_THROW(Settings::Load({}, 3, argv), std::runtime_error);
 }
+
+TEST(SettingsTest, ASecretComesFromItsValueElseTheFirstLineOfItsFile) {
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "secret";
+  std::ofstream(file) << "from-file\nsecond line\n";
+  EXPECT_EQ(SecretFromValueOrFile("given", file.string()), "given");
+  EXPECT_EQ(SecretFromValueOrFile("", file.string()), "from-file");
+  EXPECT_EQ(SecretFromValueOrFile("", ""), "");
+  EXPECT_EQ(SecretFromValueOrFile("", (folder.Path() / "missing").string()), "");
+}

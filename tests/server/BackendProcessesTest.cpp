@@ -1,5 +1,6 @@
 // The real back-end program: killed hard under load, two processes on one PostgreSQL database,
-// the database going away and coming back, and a database it cannot reach at start.
+// the database going away and coming back, a database it cannot reach at start, and settings
+// split over two files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -193,6 +194,30 @@ TEST(BackendStart, AnUnreachableDatabaseStopsTheProgramNamingTheSetting) {
   EXPECT_NE(log.find("setting database.connection"), std::string::npos) << log;
   EXPECT_EQ(log.find("s3cret-word"), std::string::npos) << log;
   EXPECT_EQ(log.find("serving"), std::string::npos) << log;
+}
+
+// Secrets may live in a private second settings file; without it the shared file alone is refused.
+TEST(BackendStart, ALaterSettingsFileGoesOverTheFirst) {
+  testsupport::TempFolder folder;
+  auto certificates = testsupport::MakeTestPki(folder.Path(), "server");
+  json shared = ProcessSettings(certificates, {{"engine", "sqlite"}, {"file", (folder.Path() / "a.db").string()}});
+  shared["token"].erase("secret");
+  json secrets = {{"token", {{"secret", std::string(40, 'k')}}},
+                  {"database", {{"file", (folder.Path() / "b.db").string()}}}};
+  std::ofstream(folder.Path() / "shared.json") << shared.dump();
+  std::ofstream(folder.Path() / "secrets.json") << secrets.dump();
+
+  testsupport::ChildProcess alone({ServerProgram(), "--settings", (folder.Path() / "shared.json").string()},
+                                  folder.Path() / "alone.log");
+  EXPECT_EQ(alone.Wait(), 1);
+  EXPECT_NE(alone.Log().find("token.secret is not set"), std::string::npos) << alone.Log();
+
+  testsupport::ChildProcess both({ServerProgram(), "--settings", (folder.Path() / "shared.json").string(), "--settings",
+                                  (folder.Path() / "secrets.json").string()},
+                                 folder.Path() / "both.log");
+  both.WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))"));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "b.db"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "a.db"));
 }
 
 }  // namespace
