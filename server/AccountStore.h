@@ -44,8 +44,8 @@ struct Account {
   std::int64_t fyberClicks = 0;
   std::int64_t createdAt = 0;
   std::int64_t lastLogin = 0;
-  // Cooldown key to the Unix second it ends, read with the row by LogIn and Find (the account
-  // object carries them) and left empty by List.
+  // Cooldown key to the Unix second it ends, read with the row by LogIn (the account object
+  // carries them) and left empty by Find and List: most requests never look at them.
   std::map<std::string, std::int64_t> cooldownEnds;
 };
 

@@ -169,6 +169,7 @@ Reply BackendApi::LogIn(Context& context) const {
 }
 
 Reply BackendApi::Info(Context& context) const {
+  context.account.cooldownEnds = store_.CooldownEnds(context.account.id);
   return Success("GET_SUCCESS", "Get data success.", AccountObject(context.account, *context.app, context.now));
 }
 

@@ -82,8 +82,6 @@ const std::string kAccountSelect = std::string("SELECT ") + kAccountColumns + " 
 constexpr int kCooldownsColumn = 19;
 constexpr const char* kCooldownsOfRow =
     "(SELECT json_object_agg(cooldown_key, until) FROM cooldowns WHERE cooldowns.account_id = acc.id)";
-const std::string kAccountWithCooldowns =
-    std::string("SELECT acc.*, ") + kCooldownsOfRow + " FROM (" + kAccountSelect + " WHERE id = $1) AS acc";
 
 // A batch of log-ins as one statement: the arrays hold one element per log-in (new id,
 // application, device, advertising id, platform, time), each device at most once.
@@ -277,9 +275,9 @@ void PostgresAccountStore::RunLogIns(std::vector<WaitingLogIn*>& batch) {
 }
 
 std::optional<Account> PostgresAccountStore::Find(const std::string& accountId) {
-  PgResult row = Run(kAccountWithCooldowns, {accountId});
+  PgResult row = Run(kAccountSelect + " WHERE id = $1", {accountId});
   if (row.Rows() == 0) return std::nullopt;
-  return ReadAccountWithCooldowns(row.Row(0));
+  return ReadAccount(row.Row(0));
 }
 
 std::map<std::string, std::int64_t> PostgresAccountStore::CooldownEnds(const std::string& accountId) {

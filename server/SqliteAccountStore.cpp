@@ -53,9 +53,7 @@ std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
   auto query = db->Prepare(kAccountSelect + " WHERE id = ?1");
   query.Bind(1, accountId);
   if (!query.Step()) return std::nullopt;
-  Account account = ReadAccount(query);
-  account.cooldownEnds = ReadCooldownEnds(*db, accountId);
-  return account;
+  return ReadAccount(query);
 }
 
 std::map<std::string, std::int64_t> SqliteAccountStore::CooldownEnds(const std::string& accountId) {
