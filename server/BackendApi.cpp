@@ -304,8 +304,9 @@ Reply BackendApi::FyberCurrencyCallback(Context& context) const { return OfferWa
 
 Reply BackendApi::OfferWallCallback(Context& context, OfferWall wall) const {
   return WithBody(ParseOfferWallCallbackBody(context.request.body), [&](const OfferWallCallbackBody& body) {
-    const AppSettings* app = wall == OfferWall::Tapjoy ? settings_.FindApplicationByKey("tapJoy", "key", body.appKey)
-                                                       : settings_.FindApplicationByKey("fyber", "appId", body.appKey);
+    const AppSettings* app = wall == OfferWall::Tapjoy
+                                 ? settings_.FindApplicationByKey(&AppSettings::tapJoy, "key", body.appKey)
+                                 : settings_.FindApplicationByKey(&AppSettings::fyber, "appId", body.appKey);
     if (!app) return UnknownApplication();
     if (app->offerWallCallbackSecret.empty()) {
       return Failure(403, "CALLBACK_NOT_CONFIGURED", "Offer-wall callbacks are not accepted for this application.");

@@ -167,13 +167,13 @@ const AppSettings* ServerSettings::FindApplication(std::string_view gamePackageI
   return nullptr;
 }
 
-const AppSettings* ServerSettings::FindApplicationByKey(std::string_view recordName, std::string_view member,
+const AppSettings* ServerSettings::FindApplicationByKey(const json AppSettings::*record, std::string_view member,
                                                         std::string_view key) const {
   for (const auto& app : applications) {
-    const json& record = recordName == "tapJoy" ? app.tapJoy : recordName == "fyber" ? app.fyber : json();
-    if (!record.is_object()) continue;
-    auto it = record.find(member);
-    if (it != record.end() && it->is_string() && it->get_ref<const std::string&>() == key) return &app;
+    const json& keys = app.*record;
+    if (!keys.is_object()) continue;
+    auto it = keys.find(member);
+    if (it != keys.end() && it->is_string() && it->get_ref<const std::string&>() == key) return &app;
   }
   return nullptr;
 }

@@ -63,8 +63,10 @@ struct ServerSettings {
   std::vector<AppSettings> applications;
 
   const AppSettings* FindApplication(std::string_view gamePackageId) const;
-  // The game whose key record `recordName` ("tapJoy", "fyber") holds `key` under `member`, or null.
-  const AppSettings* FindApplicationByKey(std::string_view recordName, std::string_view member, std::string_view key) const;
+  // The game whose key record (`&AppSettings::tapJoy`, `&AppSettings::fyber`) holds `key` under
+  // `member`, or null.
+  const AppSettings* FindApplicationByKey(const nlohmann::json AppSettings::*record, std::string_view member,
+                                          std::string_view key) const;
 };
 
 struct SettingsError : std::runtime_error {
