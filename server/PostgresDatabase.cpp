@@ -144,14 +144,11 @@ PgPool::Lease PgPool::Acquire() {
 void PgPool::Release(std::unique_ptr<PgConnection> connection) {
   {
     std::lock_guard lock(mutex_);
-    if (connection->Usable()) {
-      idle_.push_back(std::move(connection));
-    } else {
-      --open_;
-    }
+    // Kept even when broken: Acquire checks each idle connection before lending it, closes a
+    // broken one and counts it out of `open_` there.
+    idle_.push_back(std::move(connection));
   }
   returned_.notify_one();
 }
-
 
 }  // namespace woodspin::server

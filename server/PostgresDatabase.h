@@ -98,8 +98,9 @@ class PgPool {
   PgPool(std::string address, int size);
 
   using Lease = ConnectionLease<PgPool, PgConnection>;
+  // Lends an idle connection that still works, closing the broken ones it finds, or opens one.
   Lease Acquire();
-  // A connection that broke is closed instead of kept.
+  // Takes the connection back as it is; the next Acquire finds out whether it broke.
   void Release(std::unique_ptr<PgConnection> connection);
 
   // Runs `work(connection)` in one transaction: committed when the PgOutcome it answers says so,
