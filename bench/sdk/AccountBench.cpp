@@ -2,22 +2,14 @@
 // and coin changes within one push window against the bare store write.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "bench/support/OfflineDevice.h"
-#include "engine/App/HeadlessDriver.h"
-#include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
-#include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelCore.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
-#include "sdk/SdkApp.h"
-#include "engine/Storage/Preferences.h"
 #include "tests/sdk/support/BackendProcess.h"
 
 using namespace Zorbel::SDK::Ads;

@@ -6,27 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "bench/support/OfflineDevice.h"
 #include "engine/App/HeadlessDriver.h"
-#include "engine/Core/Log.h"
-#include "engine/Core/Settings.h"
-#include "engine/Storage/Preferences.h"
-#include "platform/AdNetwork/AdNetwork.h"
-#include "platform/Device/DeviceInfo.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
-#include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/JwtUtility.h"
-#include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelCore.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
-#include "sdk/SdkApp.h"
 
 using namespace Zorbel::SDK::Ads;
 using Clock = std::chrono::steady_clock;
