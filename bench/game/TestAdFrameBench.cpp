@@ -3,10 +3,10 @@
 // 1.2 times the bare frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/StepSeconds.h"
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -19,14 +19,6 @@
 #include "sdk/SdkApp.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsOf(engine::HeadlessDriver& driver, int frames) {
-  const auto start = Clock::now();
-  driver.Step(frames);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void BM_DrawnPlayFrameWithTestAd(benchmark::State& state) {
   engine::Log::SetEchoToStderr(false);
@@ -42,7 +34,7 @@ void BM_DrawnPlayFrameWithTestAd(benchmark::State& state) {
     driver.Step(30);
 
     constexpr int Frames = 20;
-    const double bare = SecondsOf(driver, Frames * 5) / (Frames * 5);
+    const double bare = bench::SecondsOf(driver, Frames * 5) / (Frames * 5);
 
     platform::AdNetwork::SetViewer(platform::ViewerAction::Person);
     std::shared_ptr<platform::FullScreenAd> ad;
@@ -52,7 +44,7 @@ void BM_DrawnPlayFrameWithTestAd(benchmark::State& state) {
     driver.Step(5);
     double with = 0.0;
     for (auto _ : state) {
-      const double seconds = SecondsOf(driver, Frames);
+      const double seconds = bench::SecondsOf(driver, Frames);
       with += seconds;
       state.SetIterationTime(seconds / Frames);
     }

@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "bench/support/OfflineDevice.h"
+#include "bench/support/StepSeconds.h"
 #include "engine/App/HeadlessDriver.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 #include "sdk/Modules/JwtUtility.h"
@@ -17,7 +17,6 @@
 #include "sdk/Networld/ZorbelHttpSupport.h"
 
 using namespace Zorbel::SDK::Ads;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -41,12 +40,6 @@ struct Device : bench::OfflineDevice {
   ~Device() { ZorbelSupport::SetAds(nullptr); }
 };
 
-double SecondsOf(engine::HeadlessDriver& driver, int frames) {
-  const auto start = Clock::now();
-  driver.Step(frames);
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_AdapterFrameEverythingLoaded(benchmark::State& state) {
   Device device;
   auto task = ZorbelSupport::LoginAsync();
@@ -67,9 +60,9 @@ void BM_AdapterFrameEverythingLoaded(benchmark::State& state) {
   double with = 0.0, without = 0.0;
   for (auto _ : state) {
     adapter->SetEnabled(true);
-    const double on = SecondsOf(driver, 1);
+    const double on = bench::SecondsOf(driver, 1);
     adapter->SetEnabled(false);
-    without += SecondsOf(driver, 1);
+    without += bench::SecondsOf(driver, 1);
     with += on;
     state.SetIterationTime(on);
   }
@@ -87,9 +80,7 @@ BENCHMARK(BM_AdapterFrameEverythingLoaded)->UseManualTime()->Unit(benchmark::kMi
 double MedianFrameSeconds(engine::HeadlessDriver& driver, int blocks, int frames) {
   std::vector<double> perFrame;
   for (int b = 0; b < blocks; ++b) {
-    const auto start = Clock::now();
-    driver.Step(frames);
-    perFrame.push_back(std::chrono::duration<double>(Clock::now() - start).count() / frames);
+    perFrame.push_back(bench::SecondsOf(driver, frames) / frames);
   }
   std::nth_element(perFrame.begin(), perFrame.begin() + blocks / 2, perFrame.end());
   return perFrame[blocks / 2];
