@@ -43,9 +43,10 @@ std::string ChildProcess::Log() const {
   return text.str();
 }
 
-std::string ChildProcess::WaitForLog(const std::regex& pattern) {
+std::string ChildProcess::WaitForLog(const std::regex& pattern, std::chrono::milliseconds limit) {
   // This waits for another program, not for game time.
-  for (int attempt = 0; attempt < 6000; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
     std::smatch match;
     std::string text = Log();
     if (std::regex_search(text, match, pattern)) return match.size() > 1 ? match[1].str() : match[0].str();
@@ -54,9 +55,10 @@ std::string ChildProcess::WaitForLog(const std::regex& pattern) {
       pid_ = -1;
       throw std::runtime_error("the program ended before it logged what was awaited:\n" + text);
     }
+    if (std::chrono::steady_clock::now() >= deadline)
+      throw std::runtime_error("the program did not log what was awaited:\n" + text);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  throw std::runtime_error("the program did not log what was awaited:\n" + Log());
 }
 
 int ChildProcess::Signal(int signal) {

@@ -20,8 +20,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Waits until the log has a line matching `pattern` and answers the match's first group;
-  // throws, with the log, when the program ends first or nothing matches within a minute.
-  std::string WaitForLog(const std::regex& pattern);
+  // throws, with the log, when the program ends first or nothing matches within `limit`.
+  std::string WaitForLog(const std::regex& pattern, std::chrono::milliseconds limit = std::chrono::minutes(1));
   // Sends `signal` and waits for the end; answers the wait status.
   int Signal(int signal);
   // Waits for the program to end by itself; answers its exit code (128 + n for signal n).

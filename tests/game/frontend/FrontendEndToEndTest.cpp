@@ -19,7 +19,6 @@
 #include "tests/game/GameFixture.h"
 #include "tests/game/support/FrontendFixture.h"
 #include "tests/sdk/support/BackendProcess.h"
-#include "tests/support/TestPki.h"
 
 namespace game::testing {
 namespace {
@@ -52,8 +51,7 @@ class FrontendEndToEndTest : public GameTest {
     engine::Settings::Current().Set("adNetwork.caFile", backend->CaFile().string());
     platform::AdNetwork::SetViewer(platform::ViewerAction::WatchToEnd);
     FreshDevice::UseBackend(backend->Origin(), backend->CaFile());
-    const auto folder = device_->Folder() / "backend";
-    probe = std::make_unique<LoopbackProbe>(testsupport::TestPki{folder / "ca.pem", folder / "server.pem", folder / "server-key.pem"});
+    probe = std::make_unique<LoopbackProbe>(backend->Pki());
     probe->Use();
     LogIn();
   }

@@ -1,8 +1,12 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestPki.h"
 
 namespace sdktest {
 
@@ -28,9 +32,11 @@ class BackendProcess {
 
   void Start();
   void Stop();
-  bool Running() const { return pid_ > 0; }
+  bool Running() const { return process_ && process_->Running(); }
   std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
-  std::filesystem::path CaFile() const { return folder_ / "ca.pem"; }
+  // The CA of this run and the certificate it signed for the back-end.
+  const testsupport::TestPki& Pki() const { return pki_; }
+  std::filesystem::path CaFile() const { return pki_.caFile; }
   // The log of the latest start (one line per request).
   std::filesystem::path LogFile() const { return folder_ / ("server-" + std::to_string(starts_) + ".log"); }
 
@@ -43,7 +49,8 @@ class BackendProcess {
  private:
   std::filesystem::path folder_;
   std::string applicationId_;
-  pid_t pid_ = -1;
+  testsupport::TestPki pki_;
+  std::unique_ptr<testsupport::ChildProcess> process_;
   int port_ = 0;
   int starts_ = 0;
 };
