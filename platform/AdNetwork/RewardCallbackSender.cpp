@@ -1,50 +1,28 @@
 #include "platform/AdNetwork/RewardCallbackSender.h"
 
-#include <curl/curl.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <chrono>
+
+#include "platform/CallbackKit/CallbackPost.h"
 
 namespace platform::detail {
 
 namespace {
 
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
+// The network posts over HTTPS only, within the caller's time-out.
 void Post(const std::string& url, const std::string& body, const std::string& caFile, double timeoutSeconds, long& status,
           std::string& reply) {
-  CURL* easy = curl_easy_init();
-  if (!easy) {
-    reply = "cannot create a transfer";
-    return;
+  auto answer = HttpsPost(url, body,
+                          {.caFile = caFile,
+                           .timeoutMilliseconds = static_cast<long>(timeoutSeconds * 1000.0),
+                           .protocols = "https"});
+  switch (answer.outcome) {
+    case HttpsOutcome::NoClient: reply = "cannot create a transfer"; break;
+    case HttpsOutcome::TransferFailed: reply = answer.error; break;
+    case HttpsOutcome::Answered:
+      status = answer.status;
+      reply = std::move(answer.body);
+      break;
   }
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  CURLcode code = curl_easy_perform(easy);
-  if (code == CURLE_OK) {
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  } else {
-    reply = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-  }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(easy);
 }
 
 }  // namespace
@@ -53,8 +31,7 @@ RewardCallbackSender::~RewardCallbackSender() { JoinAll(); }
 
 std::size_t RewardCallbackSender::Send(std::string url, std::string body, std::string caFile, double timeoutSeconds) {
   // Global set-up happens here on the main thread, before any worker uses libcurl.
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)initialised;
+  PrepareHttps();
   const std::size_t index = records_.size();
   records_.push_back({url, body, 0, "", false});
   auto job = std::make_unique<Job>();
@@ -104,19 +81,8 @@ void RewardCallbackSender::JoinAll() {
 
 std::string SignRewardCallback(const std::string& secret, const std::string& transactionId, const std::string& userId,
                                const std::string& customData, int rewardAmount, const std::string& rewardItem) {
-  const std::string message =
-      transactionId + "\n" + userId + "\n" + customData + "\n" + std::to_string(rewardAmount) + "\n" + rewardItem;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(message.data()),
-       message.size(), digest, &length);
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += hex[digest[i] >> 4];
-    text += hex[digest[i] & 15];
-  }
-  return text;
+  return HmacSha256Hex(secret, transactionId + "\n" + userId + "\n" + customData + "\n" + std::to_string(rewardAmount) +
+                                    "\n" + rewardItem);
 }
 
 }  // namespace platform::detail

@@ -1,9 +1,5 @@
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 
-#include <curl/curl.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -14,6 +10,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "platform/CallbackKit/CallbackPost.h"
 
 namespace platform {
 namespace {
@@ -40,54 +37,22 @@ State& Shared() {
   return state;
 }
 
-std::string Hex(const unsigned char* bytes, unsigned length) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned i = 0; i < length; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
 // Runs on a worker thread: one POST, its outcome written back under the lock.
 void Deliver(std::uint64_t id, std::string url, std::string body, std::string caFile) {
   Delivery delivery;
-  std::string reply;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    delivery.code = "no HTTP client";
-  } else {
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) {
-      delivery.code = curl_easy_strerror(result);
-    } else {
-      long status = 0;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-      delivery.httpStatus = static_cast<int>(status);
-      auto parsed = nlohmann::json::parse(reply, nullptr, false);
+  auto answer = HttpsPost(url, body, {.caFile = caFile, .timeoutMilliseconds = 10000, .protocols = ""});
+  switch (answer.outcome) {
+    case HttpsOutcome::NoClient: delivery.code = "no HTTP client"; break;
+    case HttpsOutcome::TransferFailed: delivery.code = answer.errorSummary; break;
+    case HttpsOutcome::Answered: {
+      delivery.httpStatus = static_cast<int>(answer.status);
+      auto parsed = nlohmann::json::parse(answer.body, nullptr, false);
       if (parsed.is_object() && parsed.contains("success") && parsed["success"].is_object()) {
         delivery.code = parsed["success"].value("code", "");
       }
-      delivery.state = status == 200 ? DeliveryState::Credited : DeliveryState::Refused;
+      delivery.state = answer.status == 200 ? DeliveryState::Credited : DeliveryState::Refused;
+      break;
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
   }
   auto& state = Shared();
   std::lock_guard lock(state.mutex);
@@ -97,8 +62,7 @@ void Deliver(std::uint64_t id, std::string url, std::string body, std::string ca
 
 std::uint64_t Post(CurrencyCallback callback) {
   // On the main thread, before any worker: the global set-up is not thread-safe.
-  static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)curlReady;
+  PrepareHttps();
   const auto& settings = engine::Settings::Current();
   auto origin = settings.Get<std::string>("offerWalls.backend", "");
   auto secret = engine::SecretFromValueOrFile(settings.Get<std::string>("offerWalls.secret", ""),
@@ -128,15 +92,11 @@ std::string CurrencyCallbacks::PathOf(const std::string& wall) { return "/api/v1
 std::string CurrencyCallbacks::SignedBody(const CurrencyCallback& callback, const std::string& secret) {
   std::string message = callback.wall + "\n" + callback.transactionId + "\n" + callback.userId + "\n" + callback.appKey +
                         "\n" + std::to_string(callback.amount);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(message.data()),
-       message.size(), mac, &length);
   return nlohmann::json{{"transactionId", callback.transactionId},
                         {"userId", callback.userId},
                         {"appKey", callback.appKey},
                         {"amount", callback.amount},
-                        {"signature", Hex(mac, length)}}
+                        {"signature", HmacSha256Hex(secret, message)}}
       .dump();
 }
 
