@@ -93,7 +93,7 @@ struct Viewing {
 };
 
 struct AdNetwork::Impl {
-  nlohmann::json data;  // data/platform/AdNetwork.json
+  engine::Settings data;  // data/platform/AdNetwork.json
   engine::CancellationSource life;
   bool initialised = false;
   bool initialising = false;
@@ -125,18 +125,7 @@ struct AdNetwork::Impl {
   // A setting "adNetwork.KEY" (dotted), else the data file's value, else the fallback.
   template <class T>
   T Setting(const std::string& key, T fallback) const {
-    nlohmann::json::json_pointer pointer("/" + [&] {
-      std::string path = key;
-      for (auto& c : path) c = c == '.' ? '/' : c;
-      return path;
-    }());
-    if (data.contains(pointer)) {
-      try {
-        fallback = data.at(pointer).get<T>();
-      } catch (const nlohmann::json::exception&) {
-      }
-    }
-    return engine::Settings::Current().Get<T>("adNetwork." + key, fallback);
+    return engine::Settings::Current().Get<T>("adNetwork." + key, data.Get<T>(key, std::move(fallback)));
   }
 
   // Runs `event` on the main thread in a later frame, after `delay` real seconds.
@@ -494,7 +483,7 @@ void NativeAd::RecordClick() {
 
 AdNetwork::AdNetwork() : impl_(std::make_unique<Impl>()) {
   auto file = engine::GameDataFolder() / "platform" / "AdNetwork.json";
-  if (std::filesystem::exists(file)) impl_->data = engine::ReadJsonFile(file);
+  if (std::filesystem::exists(file)) impl_->data = engine::Settings(engine::ReadJsonFile(file));
   current = this;
 }
 
