@@ -94,7 +94,7 @@ void Canvas::Draw(Painter& painter, const CameraView& /*view*/) {
       clip = node.clip;
       if (clipping) painter.PushClip(ToScreenRect(clip));
     }
-    node.graphic->Draw(painter, UiDrawState{node.alpha});
+    node.graphic->Draw(painter, UiDrawState{node.alpha, node.localRect});
   }
   if (clipping) painter.PopClip();
 }

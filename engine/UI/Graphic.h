@@ -3,16 +3,19 @@
 
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
+#include "engine/UI/RectTransform.h"
 
 namespace engine {
 
 class Canvas;
 class Painter;
-class RectTransform;
 
 // What the tree above a graphic does to its drawing.
 struct UiDrawState {
   float alpha = 1.f;  // the canvas groups' alphas multiplied
+  // The graphic's Rect() as the walk laid it out this frame, so drawing
+  // need not climb to the canvas for it again.
+  UiRect localRect;
 };
 
 // Something drawn in a UI rectangle (an image, a label). It needs a

@@ -1,6 +1,7 @@
 #include "engine/UI/Label.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/App/Input.h"
 #include "engine/Render/Painter.h"
@@ -33,13 +34,10 @@ float Label::PixelScale() const {
 
 int Label::PixelSize() const { return std::max(1, static_cast<int>(std::lround(fontSize_ * PixelScale()))); }
 
-const detail::TextBlock& Label::Layout(bool wrapped) const {
+const detail::TextBlock& Label::Layout(bool wrapped, const std::optional<UiRect>& own) const {
   int pixels = PixelSize();
   float wrapWidth = 0.f;
-  if (wrapped && wrap_) {
-    auto* rect = Rect();
-    wrapWidth = rect ? std::max(1.f, rect->Size().x * PixelScale()) : 0.f;
-  }
+  if (wrapped && wrap_) wrapWidth = own ? std::max(1.f, own->width * PixelScale()) : 0.f;
   std::string key = std::to_string(pixels) + "|" + std::to_string(wrapWidth) + "|" + (bold_ ? "b" : "") +
                     (richText_ ? "r" : "") + "|" + std::to_string(lineSpacing_) + "|" + text_;
   auto& slot = wrapped ? cache_->wrapped : cache_->unwrapped;
@@ -54,8 +52,12 @@ const detail::TextBlock& Label::Layout(bool wrapped) const {
   return slot.block;
 }
 
-float Label::PreferredWidth() const { return Layout(false).width / PixelScale(); }
-float Label::PreferredHeight() const { return Layout(true).height / PixelScale(); }
+float Label::PreferredWidth() const { return Layout(false, std::nullopt).width / PixelScale(); }
+
+float Label::PreferredHeight() const {
+  auto* rect = Rect();
+  return Layout(true, rect ? std::optional(rect->Rect()) : std::nullopt).height / PixelScale();
+}
 
 void Label::Draw(Painter& painter, const UiDrawState& state) {
   auto* rect = Rect();
@@ -64,9 +66,9 @@ void Label::Draw(Painter& painter, const UiDrawState& state) {
   Color tint = Tint();
   float alpha = base.a * tint.a * state.alpha;
   if (alpha <= 0.f) return;
-  const auto& block = Layout(true);
+  const auto& block = Layout(true, state.localRect);
   // Upright text in the rectangle's bounds, canvas space (y up).
-  UiRect box = detail::CanvasBounds(*rect);
+  UiRect box = detail::CanvasBounds(*rect, state.localRect);
   int column = static_cast<int>(alignment_) % 3;
   int row = static_cast<int>(alignment_) / 3;
   float blockTop = box.y + box.height;

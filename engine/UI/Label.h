@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/UI/Graphic.h"
@@ -53,7 +54,9 @@ class Label : public Graphic {
   // Pixels per reference unit where the label is drawn.
   float PixelScale() const;
   int PixelSize() const;
-  const detail::TextBlock& Layout(bool wrapped) const;
+  // Wrapped text wraps at the width of `own`, the label's rectangle (none:
+  // no wrapping width, as without a RectTransform).
+  const detail::TextBlock& Layout(bool wrapped, const std::optional<UiRect>& own) const;
 
   std::string text_;
   float fontSize_ = 40.f;

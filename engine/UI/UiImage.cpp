@@ -14,15 +14,14 @@ namespace engine {
 void UiImage::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.f, 1.f); }
 
 void UiImage::Draw(Painter& painter, const UiDrawState& state) {
-  auto* rect = Rect();
-  if (!rect) return;
+  if (!Rect()) return;
   Color c = GetColor();
   Color tint = Tint();
   Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * state.alpha};
   if (color.a <= 0.f) return;
   auto fractions = detail::FillTriangles(fillMethod_, fillOrigin_, fillDirection_, fillAmount_);
   if (fractions.empty()) return;
-  UiRect r = rect->Rect();
+  const UiRect& r = state.localRect;
   auto& t = GetTransform();
   std::vector<PaintVertex> vertices;
   vertices.reserve(fractions.size());

@@ -105,8 +105,6 @@ Entity* FindByPath(Entity& from, const std::string& path) {
   return at;
 }
 
-UiRect CanvasBounds(const RectTransform& rect) { return CanvasBounds(rect, rect.Rect()); }
-
 UiRect CanvasBounds(const RectTransform& rect, const UiRect& localRect) {
   auto corners = rect.WorldCorners(localRect);
   Vec2 lo = corners[0], hi = corners[0];

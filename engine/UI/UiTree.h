@@ -35,9 +35,8 @@ std::vector<UiNode> LayoutAndCollect();
 // single name is also looked for deeper down. Null when absent.
 Entity* FindByPath(Entity& from, const std::string& path);
 
-// The axis-aligned bounds of a rectangle's world corners, in canvas space.
-UiRect CanvasBounds(const RectTransform& rect);
-// The same for its rectangle already known (its Rect()).
+// The axis-aligned bounds of a rectangle's world corners, in canvas space,
+// for its Rect() already known (`localRect`).
 UiRect CanvasBounds(const RectTransform& rect, const UiRect& localRect);
 
 }  // namespace engine::detail
