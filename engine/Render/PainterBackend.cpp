@@ -47,16 +47,8 @@ PainterBackend::PainterBackend(int width, int height, SDL_Window* window, int fr
     : width_(width), height_(height), raster_(1, 1) {
   if (width <= 0 || height <= 0) throw std::runtime_error("render size must be positive");
   scale_ = {0.f, 0.f};  // the first SetFrameSize always makes the raster
-  if (window) {
-    window_ = std::make_unique<WindowPresenter>(window);
-    SDL_Point out = window_->OutputSize();
-    placement_ = FitInsidePixels(float(width), float(height), float(out.x), float(out.y));
-    if (!placement_.Empty()) {
-      frameWidth = static_cast<int>(placement_.w);
-      frameHeight = static_cast<int>(placement_.h);
-    }
-  }
-  SetFrameSize(frameWidth > 0 ? frameWidth : width, frameHeight > 0 ? frameHeight : height);
+  if (window) window_ = std::make_unique<WindowPresenter>(window);
+  if (!FitWindow()) SetFrameSize(frameWidth > 0 ? frameWidth : width, frameHeight > 0 ? frameHeight : height);
   if (TTF_Init() == 0) {
     ttfReady_ = true;
   } else {
@@ -80,18 +72,21 @@ void PainterBackend::SetFrameSize(int width, int height) {
   scale_ = scale;
 }
 
+bool PainterBackend::FitWindow() {
+  if (!window_) return false;
+  SDL_Point out = window_->OutputSize();
+  Rect placement = FitInsidePixels(float(width_), float(height_), float(out.x), float(out.y));
+  if (placement.Empty()) return false;
+  placement_ = placement;
+  SetFrameSize(static_cast<int>(placement.w), static_cast<int>(placement.h));
+  return true;
+}
+
 void PainterBackend::BeginFrame(Color clear, RenderStats* stats) {
   ++frameCount_;
   stats_ = stats;
-  if (window_) {
-    // A resized window gets a frame of its new size; a minimised one keeps the old.
-    SDL_Point out = window_->OutputSize();
-    Rect placement = FitInsidePixels(float(width_), float(height_), float(out.x), float(out.y));
-    if (!placement.Empty()) {
-      placement_ = placement;
-      SetFrameSize(static_cast<int>(placement.w), static_cast<int>(placement.h));
-    }
-  }
+  // A resized window gets a frame of its new size; a minimised one keeps the old.
+  FitWindow();
   clips_.clear();
   ApplyClip();
   raster_.Clear(Color8::From(clear.WithAlpha(1.f)));

@@ -65,8 +65,7 @@ void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 a
 
 void RectTransform::Apply() {
   auto* parent = ParentRectTransform();
-  if (!parent) return;
-  GetTransform().SetLocalPosition(PivotPositionIn(parent->Rect()));
+  if (parent) ApplyIn(parent->Rect());
 }
 
 void RectTransform::ApplyIn(const UiRect& parentRect) { GetTransform().SetLocalPosition(PivotPositionIn(parentRect)); }

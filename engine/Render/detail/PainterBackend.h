@@ -77,6 +77,9 @@ class PainterBackend {
   const TextEntry* TextFor(std::string_view utf8, FontFace face, int pixelSize);
   void ApplyClip();
   void SetFrameSize(int width, int height);
+  // Sizes the frame to fit the window, pixel for pixel; false without a
+  // window or with nothing of it to show in (minimised).
+  bool FitWindow();
   Vec2 ToFrame(Vec2 p) const { return p.Scaled(scale_); }
 
   int width_;
