@@ -75,7 +75,8 @@ void RenderSystem::Render() {
 // the first frame showing that entity has been drawn.
 void RenderSystem::ReportFirstFrame() {
   if (firstFrameReported_) return;
-  const auto wanted = Settings::Current().Get<std::string>("reportFirstFrameOf", "");
+  if (!reportFirstFrameOf_) reportFirstFrameOf_ = Settings::Current().Get<std::string>("reportFirstFrameOf", "");
+  const std::string& wanted = *reportFirstFrameOf_;
   if (wanted.empty()) {
     firstFrameReported_ = true;
     return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/App/Engine.h"
@@ -92,6 +93,7 @@ class RenderSystem : public FrameSystem {
 
   void ReportFirstFrame();
   bool firstFrameReported_ = false;
+  std::optional<std::string> reportFirstFrameOf_;  // the setting, read on the first frame
   int lookBehindCoverIn_ = 1;
   RenderSystemDef def_;
   std::unique_ptr<detail::PainterBackend> backend_;
