@@ -5,27 +5,13 @@
 // build folder and checked at chosen pixels. Skipped without a display.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-
-#include "engine/App/WindowDriver.h"
-#include "engine/Audio/AudioSystem.h"
-#include "engine/Core/Log.h"
-#include "engine/Core/Time.h"
-#include "engine/Render/RenderSystem.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Scene/Templates.h"
 #include "engine/Storage/Preferences.h"
-#include "game/GameApp.h"
 #include "game/SceneNames.h"
 #include "game/frontend/CurrencyManager.h"
-#include "game/frontend/GeneralFunction.h"
 #include "game/gameplay/GameManager.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
-#include "sdk/Modules/ZorbelSupport.h"
-#include "sdk/SdkApp.h"
-#include "tests/game/support/Shell.h"
+#include "tests/game/support/WindowTest.h"
 
 // The X11 and GL driver libraries keep allocations past SDL_Quit.
 extern "C" int __lsan_is_turned_off() { return 1; }
@@ -33,33 +19,10 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 namespace game::testing {
 namespace {
 
-constexpr int Width = 540;
-constexpr int Height = 960;
-
-class OfflineJourneyTest : public ::testing::Test {
+class OfflineJourneyTest : public WindowTest {
  protected:
-  void SetUp() override {
-    engine::Log::SetEchoToStderr(false);
-    device_ = std::make_unique<FreshDevice>();
-    FreshDevice::UseOfflineServer();
-    if (!Launch()) GTEST_SKIP() << "no display";
-    std::filesystem::create_directories(WOODSPIN_SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    engine::Time::SetTimeScale(1.f);
-    driver_.reset();
-    device_.reset();
-  }
+  OfflineJourneyTest() : WindowTest("offline journey", WOODSPIN_SCREENSHOT_DIR, "journey-") {}
 
-  // Starts the program on this device, as a player opening the app.
-  bool Launch() {
-    try {
-      driver_ = OpenHomeWindow("offline journey", Width, Height);
-    } catch (const std::runtime_error&) {
-      return false;
-    }
-    return true;
-  }
   // Quits and starts again: a new engine and a new run of the SDK on the same stored data.
   void Relaunch() {
     driver_.reset();
@@ -67,34 +30,16 @@ class OfflineJourneyTest : public ::testing::Test {
     const auto file = device_->Folder() / "preferences.sqlite3";
     engine::Preferences::Close();
     engine::Preferences::Open(file);
-    ASSERT_TRUE(Launch());
+    ASSERT_EQ(Launch(), "");
   }
-
-  bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-    return testing::StepUntil(*driver_, condition, maxFrames);
-  }
-  void Steps(int frames) { testing::Steps(*driver_, frames); }
-  void FinishStartUp() {
-    engine::Time::SetTimeScale(4.f);
-    ASSERT_TRUE(StepUntil([] { return GeneralFunction::intance && GeneralFunction::intance->StartUpFinished(); }, 60 * 12));
-    engine::Time::SetTimeScale(1.f);
-    Steps(30);
-  }
-  engine::Image Shot(const char* name) {
-    return SaveShot(*driver_, WOODSPIN_SCREENSHOT_DIR, std::string("journey-") + name);
-  }
-  static Rgb At(const engine::Image& image, int x, int y) { return PixelAt(image, x, y, Width, Height); }
   void TapAt(float x, float y) {
     driver_->Tap({x, y});
     Steps(2);
   }
-
-  std::unique_ptr<FreshDevice> device_;
-  std::unique_ptr<engine::WindowDriver> driver_;
 };
 
 TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
-  FinishStartUp();
+  FinishStartUp(30);
   auto home = Shot("1-home");
   auto play = At(home, 270, 630);  // the green play button
   EXPECT_GT(play.g, play.r + 40);
@@ -121,7 +66,7 @@ TEST_F(OfflineJourneyTest, HomePlayLoseHomeAndTheRecordOutlivesARestart) {
   EXPECT_GT(best, 0);
 
   Relaunch();
-  FinishStartUp();
+  FinishStartUp(30);
   auto again = Shot("4-home-after-restart");
   EXPECT_EQ(static_cast<int>(GameManager::HighScore), best);
   EXPECT_EQ(CurrencyManager::Instance().Coin(), coins);

@@ -26,6 +26,7 @@
 #include "game/frontend/shops/ShopItem.h"
 #include "game/frontend/sound/SettingManager.h"
 #include "game/gameplay/GameManager.h"
+#include "tests/game/support/Shell.h"
 #include "tests/game/support/StoredState.h"
 #include "tests/game/support/XDisplay.h"
 #include "tests/sdk/support/BackendProcess.h"
@@ -84,15 +85,9 @@ constexpr Place Close{469, 249};
 // The knife shop's price of one knife (data/game/templates/shops/Shops.json).
 constexpr int UnlockPrice = 250;
 
-struct Rgb {
-  int r, g, b;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-
 bool Near(Rgb c, Rgb want, int tolerance = 16) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
 }
-bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Cream(Rgb c) { return Near(c, {242, 223, 184}, 14); }
 int Brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 

@@ -3,30 +3,16 @@
 // when no display can be opened.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "engine/App/WindowDriver.h"
-#include "engine/Audio/AudioSystem.h"
-#include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
-#include "engine/Render/RenderSystem.h"
 #include "engine/Render/Sprite.h"
-#include "engine/Scene/SceneManager.h"
-#include "engine/Scene/Templates.h"
-#include "engine/UI/CanvasGroup.h"
 #include "engine/UI/UiImage.h"
-#include "game/GameApp.h"
-#include "game/SceneNames.h"
 #include "game/frontend/GeneralFunction.h"
 #include "game/frontend/menu/MainMenu.h"
 #include "game/frontend/shops/KnifeShopUI.h"
 #include "game/frontend/popups/LoadingUI.h"
 #include "game/frontend/popups/UiGameConstants.h"
 #include "game/frontend/toasts/ToastHelper.h"
-#include "sdk/Modules/ZorbelSupport.h"
-#include "sdk/SdkApp.h"
-#include "tests/game/support/Shell.h"
+#include "tests/game/support/WindowTest.h"
 
 // The X11 and GL driver libraries keep allocations past SDL_Quit; this binary
 // skips leak checking (the headless front-end tests keep it).
@@ -35,49 +21,12 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 namespace game::testing {
 namespace {
 
-// A 540 x 960 frame: the reference layout at half size.
-constexpr int Width = 540;
-constexpr int Height = 960;
-
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public WindowTest {
  protected:
-  void SetUp() override {
-    engine::Log::SetEchoToStderr(false);
-    device_ = std::make_unique<FreshDevice>();
-    try {
-      driver_ = OpenHomeWindow("front end screenshots", Width, Height);
-    } catch (const std::runtime_error& e) {
-      GTEST_SKIP() << e.what();
-    }
-    std::filesystem::create_directories(WOODSPIN_SCREENSHOT_DIR);
-  }
-  void TearDown() override {
-    engine::Time::SetTimeScale(1.f);
-    driver_.reset();
-    device_.reset();
-  }
+  ScreenshotTest() : WindowTest("front end screenshots", WOODSPIN_SCREENSHOT_DIR) {}
 
-  bool StepUntil(const std::function<bool()>& condition, int maxFrames) {
-    return testing::StepUntil(*driver_, condition, maxFrames);
-  }
-  void Steps(int frames) { testing::Steps(*driver_, frames); }
   GeneralFunction& Shell() { return *GeneralFunction::intance; }
   float Bar() { return Shell().loadingUI->loadingSlideImage->FillAmount(); }
-  // The start-up at four times speed: the bar's fills run on game time.
-  void FinishStartUp() {
-    engine::Time::SetTimeScale(4.f);
-    ASSERT_TRUE(StepUntil([this] { return Shell().StartUpFinished(); }, 60 * 10));
-    engine::Time::SetTimeScale(1.f);
-    Steps(3);
-  }
-
-  // Saves the last frame. Pixels are read at places of the 540 x 960 layout,
-  // scaled to the frame the window drew (x, y from the top left).
-  engine::Image Shot(const char* name) { return SaveShot(*driver_, WOODSPIN_SCREENSHOT_DIR, name); }
-  static Rgb At(const engine::Image& image, int x, int y) { return PixelAt(image, x, y, Width, Height); }
-
-  std::unique_ptr<FreshDevice> device_;
-  std::unique_ptr<engine::WindowDriver> driver_;
 };
 
 TEST_F(ScreenshotTest, TheLoadingScreenWithItsBarPartFilled) {
@@ -170,8 +119,6 @@ TEST_F(ScreenshotTest, AToast) {
 
 namespace game::testing {
 namespace {
-
-bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 
 TEST_F(ScreenshotTest, TheMainMenuWithTheGiftReadyThenCountingDown) {
   FinishStartUp();

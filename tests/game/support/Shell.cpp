@@ -1,14 +1,9 @@
 #include "tests/game/support/Shell.h"
 
-#include "engine/Audio/AudioSystem.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
-#include "engine/Render/RenderSystem.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Scene/Templates.h"
 #include "engine/Storage/Preferences.h"
-#include "game/GameApp.h"
-#include "game/SceneNames.h"
 #include "game/frontend/GeneralFunction.h"
 #include "platform/AdvertisingId/AdvertisingIdBridge.h"
 #include "platform/Device/DeviceInfo.h"
@@ -72,41 +67,6 @@ bool StartShell(engine::HeadlessDriver& driver, double maxSeconds) {
         return shell && shell->StartUpFinished();
       },
       maxSeconds);
-}
-
-std::unique_ptr<engine::WindowDriver> OpenHomeWindow(const char* title, int width, int height) {
-  engine::Templates::Clear();
-  auto driver = std::make_unique<engine::WindowDriver>(engine::WindowDef{
-      .title = title, .referenceWidth = width, .referenceHeight = height, .windowHeight = height});
-  driver->GetEngine().AddSystem<engine::AudioSystem>();
-  InstallSdk(driver->GetEngine());
-  InstallGame(driver->GetEngine());
-  ZorbelSupport::RegisterLoadHooks();
-  engine::SceneManager::LoadSceneNow(SceneNames::HomeScene);
-  return driver;
-}
-
-bool StepUntil(engine::WindowDriver& driver, const std::function<bool()>& condition, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (condition()) return true;
-    driver.Step(1.f / 60.f);
-  }
-  return condition();
-}
-
-void Steps(engine::WindowDriver& driver, int frames) {
-  for (int i = 0; i < frames; ++i) driver.Step(1.f / 60.f);
-}
-
-engine::Image SaveShot(engine::WindowDriver& driver, const std::filesystem::path& folder, const std::string& fileName) {
-  auto image = driver.GetRenderSystem().Capture();
-  image.SavePng(folder / (fileName + ".png"));
-  return image;
-}
-
-Rgb PixelAt(const engine::Image& image, int x, int y, int width, int height) {
-  auto c = image.At(x * image.Width() / width, y * image.Height() / height);
-  return {c.r, c.g, c.b};
 }
 
 }  // namespace game::testing

@@ -1,12 +1,9 @@
 #pragma once
 #include <filesystem>
-#include <functional>
-#include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/App/HeadlessDriver.h"
-#include "engine/App/WindowDriver.h"
-#include "engine/Render/Image.h"
 #include "tests/support/TempFolder.h"
 
 namespace game::testing {
@@ -34,21 +31,14 @@ class FreshDevice {
 // the loading screen has closed; false if it did not within `maxSeconds`.
 bool StartShell(engine::HeadlessDriver& driver, double maxSeconds = 20.0);
 
-// The program in a real window of the reference layout `width` x `height`,
-// with sound, the SDK and the game installed and "HomeScene" loading. Throws
-// std::runtime_error when no display can be opened.
-std::unique_ptr<engine::WindowDriver> OpenHomeWindow(const char* title, int width, int height);
-
-// Steps 1/60 s frames until `condition` holds, at most `maxFrames`; whether it held.
-bool StepUntil(engine::WindowDriver& driver, const std::function<bool()>& condition, int maxFrames);
-void Steps(engine::WindowDriver& driver, int frames);
-
+// A pixel read from a screenshot.
 struct Rgb {
   int r, g, b;
 };
-// The window's last frame, kept as `fileName` (.png) in `folder`.
-engine::Image SaveShot(engine::WindowDriver& driver, const std::filesystem::path& folder, const std::string& fileName);
-// The pixel at (x, y) of a `width` x `height` layout from the top left, scaled to the frame drawn.
-Rgb PixelAt(const engine::Image& image, int x, int y, int width, int height);
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+// The play button's and price tags' green, not a greyed-out control.
+inline bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 
 }  // namespace game::testing
