@@ -1,5 +1,6 @@
 #include "sdk/Ads/ZorbelAdsBase.h"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/ZorbelConstants.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Modules/ZorbelReply.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -69,9 +71,8 @@ engine::Task<> PollReward(std::shared_ptr<RewardRequest> request, PollKind kind)
       auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(Zorbel::SDK::Ads::ZorbelConstants::Http::Reward), "GET", "",
                                                           RequestTimeoutSeconds);
       if (reply.result == TransferResult::Success) {
-        auto object = nlohmann::ordered_json::parse(reply.text.value_or(""));
-        if (!object.is_object()) throw std::runtime_error("the reward reply is not a JSON object");
-        if (ZorbelResultRequest::Parse(nlohmann::json(object)).isSuccess) {
+        auto object = Zorbel::SDK::Ads::detail::ParseReplyObject(reply.text);
+        if (ZorbelResultRequest::Parse(object).isSuccess) {
           record.isSuccess = true;
           if (kind == PollKind::RewardedVideo) MergeCooldowns(object);
           break;
@@ -91,6 +92,32 @@ engine::Task<> PollReward(std::shared_ptr<RewardRequest> request, PollKind kind)
     engine::Log::Error(e.what());
   }
   request->outcome.SetResult(record);
+}
+
+// Flow B of either rewarded kind: announce, arm the kind's callback pair, call
+// its show hook; the first callback of the pair decides the outcome.
+engine::Task<Result> RunRewarded(ZorbelAdsBase& ads, nlohmann::ordered_json announcement, RewardAdsPosition position,
+                                 ZorbelAdsBase::Callback& onSuccess, ZorbelAdsBase::Callback& onFailed, PollKind kind,
+                                 const char* label, std::function<void()> show) {
+  if (!co_await Announce(std::move(announcement))) co_return Result::CreateResultFail();
+
+  auto request = std::make_shared<RewardRequest>();
+  request->position = position;
+  onSuccess = [owner = &ads, request, kind] {
+    if (std::exchange(request->decided, true)) return;
+    owner->StartRoutine([request, kind] { return PollReward(request, kind); });
+  };
+  onFailed = [request] {
+    if (std::exchange(request->decided, true)) return;
+    request->outcome.SetResult(Result::CreateResultFail());
+  };
+  try {
+    show();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(label) + " show failed: " + e.what());
+    if (!std::exchange(request->decided, true)) request->outcome.SetResult(Result::CreateResultFail());
+  }
+  co_return co_await request->outcome.AsTask();
 }
 
 }  // namespace
@@ -129,49 +156,17 @@ engine::Task<Result> ZorbelAdsBase::ShowRewardAdsAsync(Position position, std::s
   nlohmann::ordered_json announcement;
   announcement["typeAds"] = static_cast<int>(position);
   announcement["typeAdsCountdown"] = rewardAdCDType + "_" + platform::DeviceInfo::ApplicationId();
-  if (!co_await Announce(std::move(announcement))) co_return Result::CreateResultFail();
-
-  auto request = std::make_shared<RewardRequest>();
-  request->position = position;
-  RewardedOnAdSuccess = [this, request] {
-    if (std::exchange(request->decided, true)) return;
-    StartRoutine([request] { return PollReward(request, PollKind::RewardedVideo); });
-  };
-  RewardedOnAdFailed = [request] {
-    if (std::exchange(request->decided, true)) return;
-    request->outcome.SetResult(Result::CreateResultFail());
-  };
-  try {
-    ShowRewardAds(std::move(placement));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Rewarded show failed: ") + e.what());
-    if (!std::exchange(request->decided, true)) request->outcome.SetResult(Result::CreateResultFail());
-  }
-  co_return co_await request->outcome.AsTask();
+  return RunRewarded(*this, std::move(announcement), position, RewardedOnAdSuccess, RewardedOnAdFailed,
+                     PollKind::RewardedVideo, "Rewarded",
+                     [this, placement = std::move(placement)]() mutable { ShowRewardAds(std::move(placement)); });
 }
 
 engine::Task<Result> ZorbelAdsBase::ShowRewardIntersitialAsync() {
   nlohmann::ordered_json announcement;
   announcement["typeAds"] = static_cast<int>(RewardAdsPosition::Intersitial);
-  if (!co_await Announce(std::move(announcement))) co_return Result::CreateResultFail();
-
-  auto request = std::make_shared<RewardRequest>();
-  request->position = RewardAdsPosition::Intersitial;
-  RewardedIntersitialOnAdSuccess = [this, request] {
-    if (std::exchange(request->decided, true)) return;
-    StartRoutine([request] { return PollReward(request, PollKind::RewardedInterstitial); });
-  };
-  RewardedIntersitialOnAdFailed = [request] {
-    if (std::exchange(request->decided, true)) return;
-    request->outcome.SetResult(Result::CreateResultFail());
-  };
-  try {
-    ShowRewardIntersitialAds();
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Rewarded interstitial show failed: ") + e.what());
-    if (!std::exchange(request->decided, true)) request->outcome.SetResult(Result::CreateResultFail());
-  }
-  co_return co_await request->outcome.AsTask();
+  return RunRewarded(*this, std::move(announcement), RewardAdsPosition::Intersitial, RewardedIntersitialOnAdSuccess,
+                     RewardedIntersitialOnAdFailed, PollKind::RewardedInterstitial, "Rewarded interstitial",
+                     [this] { ShowRewardIntersitialAds(); });
 }
 
 void ZorbelAdsBase::OnApplicationFocus(bool focused) {

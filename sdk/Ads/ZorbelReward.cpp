@@ -6,6 +6,7 @@
 #include "sdk/Ads/ZorbelResutlAds.h"
 #include "sdk/Modules/JsonRead.h"
 #include "sdk/Modules/ZorbelConstants.h"
+#include "sdk/Modules/ZorbelReply.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads {
@@ -33,12 +34,9 @@ std::string ZorbelReward::ToString() const {
 engine::Task<std::optional<ZorbelResultRequest>> ZorbelReward::ReceivedAsync() {
   const std::string body = nlohmann::json{{"rewardId", id}}.dump();
   auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::Received), "POST", body, 20);
-  if (reply.result == TransferResult::ConnectionError || reply.result == TransferResult::ProtocolError) {
-    co_return ZorbelResultRequest::CreateResultFail(reply.error);
-  }
+  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
   if (reply.result != TransferResult::Success) co_return std::nullopt;
-  auto object = nlohmann::json::parse(reply.text.value_or(""));
-  if (!object.is_object()) throw std::runtime_error("the reward-received reply is not a JSON object");
+  auto object = detail::ParseReplyObject(reply.text);
   auto record = ZorbelResultRequest::Parse(object);
   if (record.isSuccess) {
     if (auto data = object.find("data"); data != object.end() && data->is_object()) {

@@ -7,6 +7,7 @@
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
 #include "platform/PlacementWall/PlacementWall.h"
+#include "sdk/Modules/ZorbelConstants.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -141,7 +142,7 @@ engine::Task<bool> ZorbelSupportTapjoy::TapjoyShowOfferWallAsync() {
   TapJopyOnRequestFailure = [outcome]() mutable { outcome.SetResult(false); };
   TapJopyOnRequestSuccess = [this, outcome, requested]() mutable {
     // Not awaited and not read: the click is only counted.
-    ZorbelHttpSupport::SendRequest("/api/v1/user/tapjoy-click", "PUT", "", 20).Forget();
+    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::tapjoyClick), "PUT", "", 20).Forget();
     *requested = true;
     // No content: nothing will be shown or dismissed.
     if (!lastRequestHadContent_) outcome.SetResult(false);

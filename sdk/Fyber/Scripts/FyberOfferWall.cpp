@@ -5,6 +5,7 @@
 
 #include "engine/Tasks/Scheduler.h"
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
+#include "sdk/Modules/ZorbelConstants.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -24,7 +25,7 @@ engine::Task<bool> FyberOfferWall::ShowAsync() {
   auto shown = std::make_shared<bool>(false);
   wall->OnOfwShownEvent = [shown] {
     // Not awaited and not read: the click is only counted.
-    ZorbelHttpSupport::SendRequest("/api/v1/user/fyber-click", "PUT", "", 20).Forget();
+    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::fyberClick), "PUT", "", 20).Forget();
     *shown = true;
   };
   wall->OnOfwClosedEvent = [outcome, shown]() mutable { outcome.SetResult(*shown); };
