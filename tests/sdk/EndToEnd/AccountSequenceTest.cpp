@@ -43,9 +43,7 @@ class AccountSequenceTest : public sdktest::SdkFixture, public ::testing::WithPa
   void ComeBack() {
     if (!backend) return UseOfflineFakeServer();
     backend->Start();
-    SetConfig("isFakeServer", false);
-    SetConfig("domain", backend->Origin());
-    SetConfig("caFile", backend->CaFile().string());
+    UseBackend(backend->Origin(), backend->CaFile());
   }
   int ServerCoin() {
     if (!backend) return DataSave::GetInt("__coin", 0);

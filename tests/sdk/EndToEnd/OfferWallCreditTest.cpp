@@ -30,9 +30,7 @@ class OfferWallCreditTest : public sdktest::SdkFixture, public ::testing::WithPa
     ASSERT_EQ(sdktest::BackendProcess::ProgramProblem(), "");
     backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test");
     backend->Start();
-    SetConfig("isFakeServer", false);
-    SetConfig("domain", backend->Origin());
-    SetConfig("caFile", backend->CaFile().string());
+    UseBackend(backend->Origin(), backend->CaFile());
     // The walls' servers know where the game's back-end is and share its secret.
     auto& settings = engine::Settings::Current();
     settings.Set("offerWalls.backend", backend->Origin());

@@ -34,9 +34,7 @@ class RewardedAdEndToEndTest : public sdktest::SdkFixture {
                         {"rewardCallbackSecret", CallbackSecret}};
     backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test", application);
     backend->Start();
-    SetConfig("isFakeServer", false);
-    SetConfig("domain", backend->Origin());
-    SetConfig("caFile", backend->CaFile().string());
+    UseBackend(backend->Origin(), backend->CaFile());
     UseNetworkSecret(CallbackSecret);
     engine::Settings::Current().Set("adNetwork.backendUrl", backend->Origin());
     engine::Settings::Current().Set("adNetwork.caFile", backend->CaFile().string());

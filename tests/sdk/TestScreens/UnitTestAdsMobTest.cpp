@@ -66,9 +66,7 @@ class UnitTestAdsMobTest : public sdktest::SdkFixture {
     application["rewardCallbackSecret"] = RewardSecret;
     backend = std::make_unique<sdktest::BackendProcess>(folder / "backend", "com.woodspin.test", application);
     backend->Start();
-    SetConfig("isFakeServer", false);
-    SetConfig("domain", backend->Origin());
-    SetConfig("caFile", backend->CaFile().string());
+    UseBackend(backend->Origin(), backend->CaFile());
     // The ad network's stand-in confirms each earned reward to this back-end, as the real network's servers do.
     auto& settings = engine::Settings::Current();
     settings.Set("adNetwork.backendUrl", backend->Origin());

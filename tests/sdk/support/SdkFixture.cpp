@@ -93,6 +93,12 @@ void SdkFixture::UseUnreachableBackend() {
   SetConfig("domain", "https://127.0.0.1:1");
 }
 
+void SdkFixture::UseBackend(const std::string& origin, const std::filesystem::path& caFile) {
+  SetConfig("isFakeServer", false);
+  SetConfig("domain", origin);
+  SetConfig("caFile", caFile.string());
+}
+
 void SdkFixture::LogInScripted(const nlohmann::json& extra) {
   const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "test-key");
   nlohmann::json data = {{"accessToken", token}, {"id", "acc"}, {"adsCountdown", nlohmann::json::object()}};

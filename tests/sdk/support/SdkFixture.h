@@ -41,6 +41,8 @@ class SdkFixture : public ::testing::Test {
   void UseScriptedBackend();
   void UseOfflineFakeServer();
   void UseUnreachableBackend();
+  // The SDK talks HTTPS to a real back-end at `origin`, trusting the CA in `caFile`.
+  void UseBackend(const std::string& origin, const std::filesystem::path& caFile);
   // Sets a ZorbelConfig field as the "--set ZorbelConfig.<field>" option would.
   void SetConfig(const std::string& field, nlohmann::json value);
   // Logs in through the scripted back-end with an account object of a few
