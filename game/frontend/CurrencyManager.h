@@ -38,6 +38,8 @@ class CurrencyManager : public Singleton<CurrencyManager> {
   // without a request, so one press never costs twice.
   engine::Task<bool> UseDiamond(int value, std::function<void()> successCallBack = {},
                                 std::function<void()> failCallBack = {});
+  // True while a UseDiamond request waits on the back-end.
+  bool IsSpending() const { return spending_; }
   void UpdateDiamond(int value);
   // Tells the player why a diamond spend failed: "Not Enough Diamond!" when
   // the back-end found too little money (the money is then read again, so the

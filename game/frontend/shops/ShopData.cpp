@@ -68,23 +68,14 @@ void GameShopItem::Awake() {
 
 engine::Task<> GameShopItem::OnGameShopItemClickDiamond() {
   SoundManager::Instance().PlaySfx(SfxType::ClickUI, 1.f, false);
-  // A second press while the first purchase waits on the back-end buys nothing.
-  if (purchaseUnderWay_) co_return;
-  auto* user = ZorbelSupport::GetUser();
-  if ((user ? user->Money() : 0) < prize) {
+  auto& currency = CurrencyManager::Instance();
+  // A second press while the first purchase waits on the back-end buys nothing and says nothing.
+  if (currency.IsSpending()) co_return;
+  if (!currency.HasEnoughDiamond(prize)) {
     ToastHelper::ShowTempMessage("Not Enough Diamond!");
     co_return;
   }
-  purchaseUnderWay_ = true;
-  ToastHelper::ShowMessageStoppingGame("Please Wait!");
-  auto keep = user->shared_from_this();
-  auto result = co_await keep->UseMoneyAsync(prize);
-  ToastHelper::HideMessageStoppingGame();
-  purchaseUnderWay_ = false;
-  if (!result.isSuccess) {
-    CurrencyManager::ReportFailedSpend(result.code);
-    co_return;
-  }
+  if (!co_await currency.UseDiamond(prize)) co_return;
   if (type == ItemType::Coin) CurrencyManager::Instance().IncreaseCoin(quantity);
   (void)co_await CurrencyManager::ReloadAccount();
   if (auto* current = ZorbelSupport::GetUser()) CurrencyManager::Instance().UpdateDiamond(current->Money());

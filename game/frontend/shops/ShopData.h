@@ -40,14 +40,9 @@ class GameShopItem : public engine::Component {
                const std::string& currencyTypeSprite);
   // The purchase: the price is taken on the back-end, then a Coin row credits its coins.
   engine::Task<> OnGameShopItemClickDiamond();
-  static bool PurchaseUnderWay() { return purchaseUnderWay_; }
 
  protected:
   void Awake() override;
-
- private:
-  // One purchase at a time across all rows.
-  static inline bool purchaseUnderWay_ = false;
 };
 
 // Builds the rows of the list under `parentTransform` when first active.
