@@ -17,6 +17,7 @@
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/sound/SoundManager.h"
 #include "game/frontend/toasts/ToastHelper.h"
+#include "game/frontend/toasts/ToastMessage.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameRandom.h"
 #include "game/frontend/shops/ShopItem.h"
@@ -326,14 +327,14 @@ void KnifeShopUI::UnlockKnife() {
   if (unlockingRandom) return;
   SoundManager::Instance().PlaySfx(SfxType::ClickUI, 1.f, false);
   auto& currency = CurrencyManager::Instance();
-  if (currency.Coin() < UnlockPrice) {
-    ToastHelper::ShowTempMessage("Opps! Don't have enough apples");
+  if (!currency.HasEnoughCoin(UnlockPrice)) {
+    ToastHelper::ShowTempMessage(ToastMessage::DontHaveEnoughCoin);
     return;
   }
   auto* highlighted = HighlightedItem();
   if (!highlighted) return;
   if (highlighted->KnifeUnlock()) {
-    ToastHelper::ShowTempMessage("It's already unlocked!");
+    ToastHelper::ShowTempMessage(ToastMessage::HaveBoughtThisItem);
     return;
   }
   currency.UseCoin(UnlockPrice);
@@ -349,7 +350,7 @@ engine::Task<> KnifeShopUI::UnlockRandomKnife() {
   auto& currency = CurrencyManager::Instance();
   if (currentPage == 1) {
     if (!currency.HasEnoughDiamond(BosRandomUnlockPrice)) {
-      ToastHelper::ShowTempMessage("Opps! Don't have enough diamonds");
+      ToastHelper::ShowTempMessage(ToastMessage::DontHaveEnoughDiamond);
       co_return;
     }
     // The roll guard is taken before the spend, so a second press cannot start a second paid roll.
@@ -357,8 +358,8 @@ engine::Task<> KnifeShopUI::UnlockRandomKnife() {
     const bool paid = co_await currency.UseDiamond(BosRandomUnlockPrice);
     unlockingRandom = false;
     if (!paid) co_return;
-  } else if (currency.Coin() < UnlockRandomPrice) {
-    ToastHelper::ShowTempMessage("Opps! Don't have enough apples");
+  } else if (!currency.HasEnoughCoin(UnlockRandomPrice)) {
+    ToastHelper::ShowTempMessage(ToastMessage::DontHaveEnoughCoin);
     co_return;
   }
   co_await UnlockRandomCoKnife();
