@@ -77,9 +77,13 @@ engine::Task<> AdManager::ShowFyberAsync(Callback successCallback) {
   return ShowOfferWall(&ShowFyberWall, std::move(successCallback));
 }
 
-engine::Task<bool> AdManager::ShowInstertitialAdAsync() {
+bool AdManager::HoldsNoAdsRight() {
   auto* user = ZorbelSupport::GetUser();
-  if (user && user->BuyNoAds()) co_return false;
+  return user && user->BuyNoAds();
+}
+
+engine::Task<bool> AdManager::ShowInstertitialAdAsync() {
+  if (HoldsNoAdsRight()) co_return false;
   co_return co_await ZorbelSupport::ShowInterstitialAdAsync("");
 }
 

@@ -26,6 +26,8 @@ class AdManager : public Singleton<AdManager> {
   engine::Task<> ShowFyberAsync(Callback successCallback);
   // False at once under the no-ads right; no probe, no message.
   engine::Task<bool> ShowInstertitialAdAsync();
+  // The account bought the no-ads right; a missing account (every log-in refused so far) holds none.
+  static bool HoldsNoAdsRight();
 
  private:
   // Shows the wait message and probes; false (with the lost-connection popup

@@ -5,16 +5,13 @@
 
 namespace game {
 
-// The controller object of a scene; it names its scene and has a start
-// step for a scene to fill in.
+// The controller object of a scene; it names its scene. A scene's own
+// controller fills in the component's Start when it needs one.
 class BaseController : public engine::Component {
  public:
   std::string sceneName;  // designer-set, for people reading the scene
 
   void LoadFields(const nlohmann::json& fields) override;
-
- protected:
-  void Start() override {}
 };
 
 class GameController : public BaseController {};

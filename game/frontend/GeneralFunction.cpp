@@ -11,6 +11,7 @@
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
 #include "engine/UI/Label.h"
+#include "game/frontend/AdManager.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/CurrencyUI.h"
 #include "game/frontend/popups/LoadingUI.h"
@@ -28,14 +29,8 @@ namespace {
 using Zorbel::SDK::Ads::ZorbelBannerPosition;
 using Zorbel::SDK::Ads::ZorbelSupport;
 
-// A missing account (every log-in refused so far) holds no right.
-bool HoldsNoAdsRight() {
-  auto* user = ZorbelSupport::GetUser();
-  return user && user->BuyNoAds();
-}
-
 void ShowOrHideBanner() {
-  if (HoldsNoAdsRight()) {
+  if (AdManager::HoldsNoAdsRight()) {
     ZorbelSupport::HideBanner();
   } else {
     ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
@@ -155,7 +150,7 @@ engine::Task<> GeneralFunction::Initialize() {
   co_await ZorbelSupport::LoginAsync();
   if (auto* screen = loading.Get()) co_await screen->SetProgressBar(0.3f, 3.f);
   if (!ZorbelSupport::IsLoggeds()) StartRoutine([this] { return ReLogin(); });
-  if (!HoldsNoAdsRight()) ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
+  if (!AdManager::HoldsNoAdsRight()) ZorbelSupport::ShowBanner(ZorbelBannerPosition::BOTTOM, "Banner");
   auto* user = ZorbelSupport::GetUser();
   engine::Log::Info("Game DAta ________ " + (user ? user->GameData() : std::string()));
   if (auto* display = currencyUI.Get()) {
@@ -173,7 +168,7 @@ engine::Task<> GeneralFunction::Initialize() {
   co_await engine::Delay(0.5, engine::Clock::Game);
   if (auto* screen = loading.Get()) co_await screen->Close();
   startUpFinished_ = true;
-  if (!HoldsNoAdsRight()) ZorbelSupport::ShowOpenAppAd();
+  if (!AdManager::HoldsNoAdsRight()) ZorbelSupport::ShowOpenAppAd();
 }
 
 engine::Task<> GeneralFunction::ReLogin() {

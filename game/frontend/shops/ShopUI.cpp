@@ -29,8 +29,7 @@ void ShopUI::Awake() {
 }
 
 void ShopUI::OnDestroy() {
-  if (timeCountDown) timeCountDown->StopAdCountDown();
-  timeCountDown.reset();
+  timeCountDown.reset();  // its destructor stops a running loop
 }
 
 engine::Task<> ShopUI::Open() {
