@@ -42,6 +42,22 @@ Reply WithBody(Parsed<Body> parsed, Then then) {
   return then(std::get<Body>(parsed));
 }
 
+// The rewarded video's cooldown, as one of the game's own keys, or why the view is refused.
+Parsed<TypeAdsBody> HeldToItsCooldown(TypeAdsBody body, const AppSettings& app) {
+  if (body.typeAds == AdPosition::Intersitial) return body;
+  std::string key = app.ViewCooldownKey(body.typeAds, body.typeAdsCountdown);
+  if (key.empty()) {
+    std::string keys;
+    for (const CooldownType& type : kCooldownTypes) {
+      if (type.position == body.typeAds) keys += (keys.empty() ? "" : ", ") + app.CooldownKey(type.name);
+    }
+    return BodyError{"INVALID_FIELD", std::string("Member \"typeAdsCountdown\" must be one of this game's cooldown keys for a ") +
+                                          (body.typeAds == AdPosition::Shop ? "Shop" : "Normal") + " view: " + keys + "."};
+  }
+  body.typeAdsCountdown = std::move(key);
+  return body;
+}
+
 }  // namespace
 
 std::int64_t SystemClock() {
@@ -118,7 +134,7 @@ std::optional<Reply> BackendApi::Authorize(Context& context) const {
 json BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
                             std::int64_t now) const {
   json countdown = json::object();
-  for (auto type : kCooldownTypes) countdown[app.CooldownKey(type)] = 0;
+  for (const CooldownType& type : kCooldownTypes) countdown[app.CooldownKey(type.name)] = 0;
   for (const auto& [type, seconds] : app.cooldownSeconds) countdown[app.CooldownKey(type)] = 0;
   for (const auto& [key, until] : ends) countdown[key] = until > now ? until - now : 0;
   return countdown;
@@ -218,7 +234,9 @@ Reply BackendApi::WinLose(Context& context) const {
 }
 
 Reply BackendApi::TypeAds(Context& context) const {
-  return WithBody(ParseTypeAdsBody(context.request.body), [&](const TypeAdsBody& body) {
+  auto parsed = ParseTypeAdsBody(context.request.body);
+  if (auto* body = std::get_if<TypeAdsBody>(&parsed)) parsed = HeldToItsCooldown(std::move(*body), *context.app);
+  return WithBody(std::move(parsed), [&](const TypeAdsBody& body) {
     std::string rewardId;
     std::int64_t secondsLeft = 0;
     if (store_.AnnounceView(context.account, body, context.now, &rewardId, &secondsLeft) ==

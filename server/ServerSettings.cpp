@@ -1,5 +1,6 @@
 #include "server/ServerSettings.h"
 
+#include <algorithm>
 #include <limits>
 #include <regex>
 #include <set>
@@ -102,6 +103,11 @@ AppSettings ReadApplication(const std::string& name, const Section& app) {
   out.ironSource = KeyRecord(app, "ironSource", {"banner", "interstitial", "reward", "appId"});
   Section cooldowns = app.Child("cooldownSeconds");
   for (auto& [type, value] : cooldowns.Node().items()) {
+    if (std::none_of(kCooldownTypes.begin(), kCooldownTypes.end(), [&](const CooldownType& t) { return t.name == type; })) {
+      std::string known;
+      for (const CooldownType& t : kCooldownTypes) known += (known.empty() ? "" : ", ") + std::string(t.name);
+      Section::Fail(cooldowns.Key(type), "is not a cooldown type the game sends (" + known + ")");
+    }
     out.cooldownSeconds[type] = cooldowns.Integer(type, 0, 0, kInt32Max);
   }
   Section money = app.Child("rewardMoney");
@@ -152,6 +158,16 @@ std::string DatabaseSettings::Describe() const {
 }
 
 std::string AppSettings::CooldownKey(std::string_view type) const { return std::string(type) + "_" + gamePackageId; }
+
+std::string AppSettings::ViewCooldownKey(AdPosition position, std::string_view key) const {
+  std::string suffix = "_" + gamePackageId;
+  if (!key.ends_with(suffix)) return "";
+  std::string_view type = key.substr(0, key.size() - suffix.size());
+  for (const CooldownType& t : kCooldownTypes) {
+    if (t.position == position && (type.empty() || t.name == type)) return CooldownKey(t.name);
+  }
+  return "";
+}
 
 std::int64_t AppSettings::CooldownFor(std::string_view cooldownKey) const {
   std::string suffix = "_" + gamePackageId;

@@ -8,11 +8,23 @@
 #include <string_view>
 #include <vector>
 
+#include "server/RequestBodies.h"
+
 namespace woodspin::server {
 
-// The six cooldown types a rewarded view can restart; a cooldown key is the type, "_" and the application id.
-inline constexpr std::array<std::string_view, 6> kCooldownTypes = {
-    "shopGemRewardCD", "doubleRewardCD", "levelUpCD", "unlockSkinCD", "shopCoinRewardCD", "gameplayCD"};
+// The six cooldown types a rewarded video can restart, each with the position the game shows it
+// at; a cooldown key is the type, "_" and the application id. A view that names no type (the
+// SDK's test screens send an empty one) is held to the first type of its position.
+struct CooldownType {
+  std::string_view name;
+  AdPosition position;
+};
+inline constexpr std::array<CooldownType, 6> kCooldownTypes = {{{"shopGemRewardCD", AdPosition::Shop},
+                                                                 {"gameplayCD", AdPosition::Normal},
+                                                                 {"shopCoinRewardCD", AdPosition::Normal},
+                                                                 {"doubleRewardCD", AdPosition::Normal},
+                                                                 {"levelUpCD", AdPosition::Normal},
+                                                                 {"unlockSkinCD", AdPosition::Normal}}};
 
 // One game the back-end serves, found by its application id.
 struct AppSettings {
@@ -28,6 +40,11 @@ struct AppSettings {
   std::string offerWallCallbackSecret;                               // the same, for both offer walls' callbacks
 
   std::string CooldownKey(std::string_view type) const;
+  // The key a rewarded video at `position` announced under `key` is held to: one of this game's
+  // keys of that position, or the position's first for an empty type ("_" and the application id).
+  // Empty when `key` is none of them: a made-up key would have no cooldown, and another
+  // position's key a shorter one.
+  std::string ViewCooldownKey(AdPosition position, std::string_view key) const;
   // Seconds that a confirmed view under `cooldownKey` starts; 0 for keys of other games or unknown types.
   std::int64_t CooldownFor(std::string_view cooldownKey) const;
 };

@@ -1,6 +1,9 @@
 // The back-end's contract path by path, over HTTPS against a server on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "server/Crypto.h"
 #include "tests/server/support/TestServer.h"
 
@@ -298,6 +301,76 @@ TEST_P(RewardFlow, CooldownRefusesANewViewUntilItEnds) {
   EXPECT_EQ(Announce(0, std::string("levelUpCD_") + kTestApp).status, 200);
   server.AdvanceClock(60);
   EXPECT_EQ(Announce(0, GameplayKey()).status, 200);
+}
+
+// Each rewarded video our own client shows: the game's flows with every type of the game's
+// configuration, and the SDK's test screens, which send an empty type at both positions.
+TEST_P(RewardFlow, EveryKeyOurClientSendsIsAnnouncedAndAnyOtherIsRefused) {
+  struct Flow {
+    int position;
+    std::string type;
+  };
+  const std::vector<Flow> flows = {{1, "shopGemRewardCD"}, {0, "gameplayCD"}, {0, "shopCoinRewardCD"},
+                                   {0, "doubleRewardCD"},  {0, "levelUpCD"},  {0, "unlockSkinCD"},
+                                   {0, ""},                {1, ""}};
+  std::ifstream sampleFile(WOODSPIN_SAMPLE_SETTINGS);
+  json sample = json::parse(sampleFile);
+  for (auto& [type, seconds] : sample["applications"]["woodspin"]["cooldownSeconds"].items()) {
+    EXPECT_TRUE(std::any_of(flows.begin(), flows.end(), [&](const Flow& f) { return f.type == type; }))
+        << type << " is configured but no flow here announces it";
+  }
+  for (const Flow& flow : flows) {
+    ApiReply reply = Announce(flow.position, flow.type + "_" + kTestApp);
+    EXPECT_EQ(reply.status, 200) << flow.position << " " << flow.type << ": " << reply.body.dump();
+  }
+
+  const std::string app = kTestApp;
+  struct Refused {
+    const char* name;
+    std::string body;
+    const char* code;
+  } refused[] = {
+      {"made-up key", R"({"typeAds": 1, "typeAdsCountdown": "made-up-1"})", "INVALID_FIELD"},
+      {"made-up type", R"({"typeAds": 0, "typeAdsCountdown": "madeUpCD_)" + app + "\"}", "INVALID_FIELD"},
+      {"a Normal cooldown at the shop", R"({"typeAds": 1, "typeAdsCountdown": "gameplayCD_)" + app + "\"}", "INVALID_FIELD"},
+      {"the shop's cooldown at Normal", R"({"typeAds": 0, "typeAdsCountdown": "shopGemRewardCD_)" + app + "\"}",
+       "INVALID_FIELD"},
+      {"another game's key", R"({"typeAds": 0, "typeAdsCountdown": "gameplayCD_com.other.game"})", "INVALID_FIELD"},
+      {"a type without the game", R"({"typeAds": 0, "typeAdsCountdown": "gameplayCD"})", "INVALID_FIELD"},
+      {"an empty key", R"({"typeAds": 1, "typeAdsCountdown": ""})", "INVALID_FIELD"},
+      {"no key", R"({"typeAds": 1})", "MISSING_FIELD"},
+  };
+  for (const Refused& c : refused) {
+    ApiReply reply = Send(*client, "PUT", "/api/v1/user/type-ads", c.body, token);
+    EXPECT_EQ(reply.status, 400) << c.name;
+    EXPECT_EQ(reply.body["success"]["code"], c.code) << c.name;
+    EXPECT_NE(reply.body["success"]["message"].get<std::string>().find("typeAdsCountdown"), std::string::npos) << c.name;
+  }
+}
+
+// The shop's diamonds come once per cooldown, whatever key the client names.
+TEST_P(RewardFlow, NoKeySkipsTheShopsRunningCooldown) {
+  const std::string shopKey = std::string("shopGemRewardCD_") + kTestApp;
+  ASSERT_EQ(Announce(1, shopKey).status, 200);
+  ASSERT_EQ(Callback(SignedCallback("tx-1", "ads-1")).status, 200);
+  for (const std::string& key : {std::string("made-up-1"), GameplayKey()}) {
+    EXPECT_EQ(Announce(1, key).status, 400) << key;
+    EXPECT_EQ(Callback(SignedCallback("tx-" + key, "ads-1")).status, 404) << key;
+  }
+  for (const std::string& key : {shopKey, std::string("_") + kTestApp}) {
+    ApiReply early = Announce(1, key);
+    EXPECT_EQ(early.status, 429) << key;
+    EXPECT_EQ(early.body["success"]["code"], "COOLDOWN_ACTIVE") << key;
+  }
+  EXPECT_EQ(Money(), 10);
+
+  // A view with an empty type counts as one of its position's first cooldown.
+  server.AdvanceClock(300);
+  ASSERT_EQ(Announce(1, std::string("_") + kTestApp).status, 200);
+  ASSERT_EQ(Callback(SignedCallback("tx-2", "ads-1")).status, 200);
+  EXPECT_EQ(Money(), 20);
+  EXPECT_EQ(Poll().body["data"]["adsCountdown"][shopKey], 300);
+  EXPECT_EQ(Announce(1, shopKey).status, 429);
 }
 
 TEST_P(RewardFlow, ReceivedReportsTheTotalsOnce) {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <latch>
+#include <set>
 #include <thread>
 
 #include "tests/server/support/ServerProcess.h"
@@ -40,37 +41,64 @@ class BackendProcesses : public EngineTest {
 TEST_P(BackendProcesses, KillNineUnderConcurrentWritersLosesNoAnsweredWrite) {
   auto server = Start("server");
   constexpr int kWriters = 32;
+  constexpr int kLogIns = 8;
   std::vector<std::string> tokens;
   {
     auto client = ClientOf(*server);
     for (int i = 0; i < kWriters; ++i) tokens.push_back(LogIn(*client, "writer-" + std::to_string(i)));
   }
-  // Each writer pushes 1, 2, 3, ... and remembers the last push answered done; the program is
-  // killed by whichever writer brings the answered pushes to 40 a writer.
+  // Each writer pushes 1, 2, 3, ... and remembers the last push answered done, while other
+  // connections log in new devices and remember those answered; the program is killed by
+  // whichever writer brings the answered pushes to 40 a writer.
   std::vector<int> answered(kWriters, 0);
+  std::vector<std::vector<std::string>> loggedIn(kLogIns);
   std::atomic<int> total{0};
-  std::vector<std::thread> writers;
+  std::atomic<bool> killed{false};
+  std::vector<std::thread> clients;
   for (int i = 0; i < kWriters; ++i) {
-    writers.emplace_back([&, i] {
+    clients.emplace_back([&, i] {
       auto client = ClientOf(*server);
       for (int coin = 1;; ++coin) {
         ApiReply reply = Send(*client, "PUT", "/api/v1/user", ProgressBody(coin), tokens[static_cast<std::size_t>(i)]);
         if (reply.status != 200) break;
         answered[static_cast<std::size_t>(i)] = coin;
-        if (++total == kWriters * 40) server->KillHard();
+        if (++total == kWriters * 40) {
+          killed = true;
+          server->KillHard();
+        }
       }
     });
   }
-  for (auto& writer : writers) writer.join();
+  for (int i = 0; i < kLogIns; ++i) {
+    clients.emplace_back([&, i] {
+      auto client = ClientOf(*server);
+      for (int n = 0; !killed; ++n) {
+        std::string device = "new-" + std::to_string(i) + "-" + std::to_string(n);
+        json body = {{"adsId", nullptr}, {"gamePackageId", kTestApp}, {"deviceId", device}, {"platform", 0}, {"adMode", true}};
+        if (Send(*client, "POST", "/api/v1/user/login", body.dump()).status != 200) break;
+        loggedIn[static_cast<std::size_t>(i)].push_back(device);
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
   ASSERT_GE(total.load(), kWriters * 40);
 
   auto store = Store();
+  std::set<std::string> devices;
   for (const Account& account : store->List(std::nullopt)) {
+    devices.insert(account.deviceId);
+    if (!account.deviceId.starts_with("writer-")) continue;
     int writer = std::stoi(account.deviceId.substr(std::string("writer-").size()));
     // The push in flight at the kill may or may not have landed; every answered one has.
     EXPECT_GE(account.coin, answered[static_cast<std::size_t>(writer)]) << account.deviceId;
     EXPECT_LE(account.coin, answered[static_cast<std::size_t>(writer)] + 1) << account.deviceId;
   }
+  std::size_t answeredLogIns = 0;
+  for (const auto& mine : loggedIn) {
+    answeredLogIns += mine.size();
+    for (const std::string& device : mine) EXPECT_TRUE(devices.count(device)) << "answered log-in lost: " << device;
+  }
+  EXPECT_GT(answeredLogIns, 0u);
 }
 
 WOODSPIN_ON_EVERY_ENGINE(BackendProcesses);

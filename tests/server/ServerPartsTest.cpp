@@ -98,6 +98,8 @@ TEST(ServerSettingsCheck, RefusesSettingsThatCannotServeSafely) {
       {"typo in a key record", [](json& v) { v["applications"]["woodspin"]["tapJoy"]["kee"] = "x"; }},
       {"wrong type", [](json& v) { v["listen"]["port"] = "8443"; }},
       {"negative cooldown", [](json& v) { v["applications"]["woodspin"]["cooldownSeconds"]["gameplayCD"] = -1; }},
+      {"cooldown type the game never sends",
+       [](json& v) { v["applications"]["woodspin"]["cooldownSeconds"]["gamePlayCD"] = 60; }},
   };
   for (const Case& c : cases) {
     json values = valid();
