@@ -10,15 +10,20 @@
 
 namespace engine {
 
+// Whether the data must give a field, or may leave it at its default.
+enum class Presence { Optional, Required };
+
 // Reads a component's designer fields, naming the component and key in the
-// error when a value has the wrong type; absent keys leave the field as it is.
+// error when a value has the wrong type; absent keys leave the field as it is,
+// unless the field is required.
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& fields, std::string owner) : fields_(fields), owner_(std::move(owner)) {}
 
   template <class T>
-  void Read(const char* key, T& out) const {
+  void Read(const char* key, T& out, Presence presence = Presence::Optional) const {
     const nlohmann::json* value = Find(key);
+    if (!value && presence == Presence::Required) throw std::runtime_error(owner_ + "." + key + " is missing");
     if (!value) return;
     if constexpr (std::is_same_v<T, bool>) {
       if (!value->is_boolean()) Fail(key, "true or false");
@@ -47,6 +52,19 @@ class FieldReader {
     }
   }
 
+  // A number that may not be below `minimum`: prices, counts, durations.
+  template <class T>
+  void ReadAtLeast(const char* key, T& out, T minimum, Presence presence = Presence::Optional) const {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    T value = out;
+    Read(key, value, presence);
+    if (value < minimum) {
+      Fail(key, std::string(std::is_integral_v<T> ? "a whole number" : "a number") + " of at least " +
+                    std::to_string(minimum));
+    }
+    out = value;
+  }
+
   // An enumeration written as one of its names.
   template <class E>
   void ReadEnum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) const {
@@ -71,7 +89,8 @@ class FieldReader {
     return it == fields_.end() || it->is_null() ? nullptr : &*it;
   }
   [[noreturn]] void Fail(const char* key, const std::string& expected) const {
-    throw std::runtime_error(owner_ + "." + key + " must be " + expected + ", not " + Find(key)->dump());
+    const nlohmann::json* value = Find(key);
+    throw std::runtime_error(owner_ + "." + key + " must be " + expected + ", not " + (value ? value->dump() : "missing"));
   }
 
   const nlohmann::json& fields_;

@@ -70,9 +70,13 @@ void SceneManager::LoadSceneNow(const std::string& name) {
   }
   World::Get().DestroySceneEntities();
   state.active = name;
-  {
+  // A component that refuses its data (a designer table, a template field)
+  // fails the load with the scene's name in front of its own message.
+  try {
     BatchScope batch(World::Get());
     it->second();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("loading scene " + name + ": " + e.what());
   }
   Log::Info("Scene loaded: " + name);
   state.loaded.Invoke(name);

@@ -21,6 +21,26 @@ std::map<std::string, nlohmann::json>& Library() {
   return library;
 }
 
+// The file each template was read from, for errors that name it.
+std::map<std::string, std::filesystem::path>& SourceFiles() {
+  static std::map<std::string, std::filesystem::path> files;
+  return files;
+}
+
+// A failure while building, already prefixed with where it happened.
+struct TemplateBuildError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Describe(const std::string& templateName, const Entity& entity) {
+  std::string where;
+  if (auto it = SourceFiles().find(templateName); it != SourceFiles().end()) where = it->second.string() + ": ";
+  if (!templateName.empty()) where += "template '" + templateName + "', ";
+  std::string path = entity.Name();
+  for (const Entity* e = entity.Parent(); e; e = e->Parent()) path = e->Name() + "/" + path;
+  return where + "object '" + path + "': ";
+}
+
 Vec2 ReadVec2(const nlohmann::json& value, Vec2 fallback) {
   if (value.is_array() && value.size() == 2) return {value[0].get<float>(), value[1].get<float>()};
   return fallback;
@@ -37,7 +57,9 @@ nlohmann::json Resolve(const nlohmann::json& description, int depth) {
   return base;
 }
 
-Entity& BuildTree(const nlohmann::json& raw, Entity* parent, int depth) {
+// `templateName` is the template whose file holds `raw` (empty for one made in code).
+Entity& BuildTree(const nlohmann::json& raw, Entity* parent, int depth, std::string templateName) {
+  if (raw.contains("template") && raw["template"].is_string()) templateName = raw["template"].get<std::string>();
   auto description = Resolve(raw, depth);
   auto& world = World::Get();
   Entity& entity = world.CreateEntity(description.value("name", std::string("Entity")), parent);
@@ -55,8 +77,18 @@ Entity& BuildTree(const nlohmann::json& raw, Entity* parent, int depth) {
       component->LoadFields(c);
       if (c.contains("enabled")) component->SetEnabled(c["enabled"].get<bool>());
     }
-    for (auto& child : description.value("children", nlohmann::json::array())) BuildTree(child, &entity, depth + 1);
+    for (auto& child : description.value("children", nlohmann::json::array())) {
+      BuildTree(child, &entity, depth + 1, templateName);
+    }
     if (!description.value("active", true)) entity.SetActive(false);
+  } catch (const TemplateBuildError&) {
+    world.Destroy(entity);
+    throw;
+  } catch (const std::exception& e) {
+    // The innermost object names the failure: its file, template and path.
+    std::string where = Describe(templateName, entity);
+    world.Destroy(entity);
+    throw TemplateBuildError(where + e.what());
   } catch (...) {
     world.Destroy(entity);
     throw;
@@ -82,10 +114,14 @@ void Templates::LoadFolder(const std::filesystem::path& folder) {
   for (auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
     nlohmann::json file = ReadJsonFile(entry.path());
+    auto add = [&entry](const nlohmann::json& t) {
+      Add(t);
+      SourceFiles()[t.value("name", std::string())] = entry.path();
+    };
     if (file.contains("templates")) {
-      for (auto& t : file["templates"]) Add(t);
+      for (auto& t : file["templates"]) add(t);
     } else {
-      Add(file);
+      add(file);
     }
   }
 }
@@ -94,6 +130,7 @@ void Templates::Add(const nlohmann::json& description) {
   auto name = description.value("name", std::string());
   if (name.empty()) throw std::runtime_error("a template needs a name");
   Library()[name] = description;
+  SourceFiles().erase(name);
 }
 
 bool Templates::Has(const std::string& name) { return Library().count(name) > 0; }
@@ -104,7 +141,10 @@ const nlohmann::json& Templates::Description(const std::string& name) {
   return it->second;
 }
 
-void Templates::Clear() { Library().clear(); }
+void Templates::Clear() {
+  Library().clear();
+  SourceFiles().clear();
+}
 
 Entity& Templates::Instantiate(const std::string& name, Entity* parent) {
   return Build(nlohmann::json{{"template", name}}, parent);
@@ -119,7 +159,7 @@ Entity& Templates::Instantiate(const std::string& name, Entity* parent, Vec2 loc
 
 Entity& Templates::Build(const nlohmann::json& description, Entity* parent) {
   BatchScope batch(World::Get());
-  return BuildTree(description, parent, 0);
+  return BuildTree(description, parent, 0, {});
 }
 
 }  // namespace engine

@@ -55,6 +55,11 @@ void World::EndBatch() {
   }
 }
 
+void World::AbandonBatch() {
+  if (--batchDepth_ > 0) return;
+  pendingActivation_.clear();
+}
+
 void World::Destroy(Entity& entity) {
   if (entity.IsDestroyed()) return;
   MarkDestroyed(entity);

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,9 +48,13 @@ class World {
   std::vector<Entity*> Roots() const;
 
   // While a batch is open, Awake and OnEnable wait until the whole batch
-  // (a template instance, a scene) is built.
+  // (a template instance, a scene) is built. An exception from one of them
+  // leaves EndBatch; the components after it stay unawoken.
   void BeginBatch() { ++batchDepth_; }
   void EndBatch();
+  // Closes a batch whose building failed: nothing waiting is awoken, so the
+  // first error is the one reported.
+  void AbandonBatch();
 
   // Frame phases, called by the Engine.
   void RunFixedUpdates();
@@ -82,16 +87,26 @@ class World {
   bool componentsDirty_ = false;
 };
 
-// Builds an entity tree inside one batch.
+// Builds an entity tree inside one batch. Closing the outermost batch runs
+// the waiting Awake calls, and an exception from one of them leaves the scope
+// as any other would (a destructor that may throw); a scope left by an
+// exception only abandons its batch.
 class BatchScope {
  public:
-  explicit BatchScope(World& world) : world_(world) { world_.BeginBatch(); }
-  ~BatchScope() { world_.EndBatch(); }
+  explicit BatchScope(World& world) : world_(world), exceptions_(std::uncaught_exceptions()) { world_.BeginBatch(); }
+  ~BatchScope() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptions_) {
+      world_.AbandonBatch();
+    } else {
+      world_.EndBatch();
+    }
+  }
   BatchScope(const BatchScope&) = delete;
   BatchScope& operator=(const BatchScope&) = delete;
 
  private:
   World& world_;
+  int exceptions_;
 };
 
 }  // namespace engine

@@ -37,9 +37,10 @@ void MainMenu::LoadFields(const nlohmann::json& fields) {
   engine::FieldReader reader(fields, "MainMenu");
   for (int i = 0; i < 12; ++i) reader.Read(kReferenceFields[i], names_[i]);
   reader.Read("giftParticle", giftParticle);
-  reader.Read("timeForNextGift", timeForNextGift);
-  reader.Read("minGiftApple", minGiftApple);
-  reader.Read("maxGiftApple", maxGiftApple);
+  reader.ReadAtLeast("timeForNextGift", timeForNextGift, 0);
+  reader.ReadAtLeast("minGiftApple", minGiftApple, 0);
+  // The gift is drawn from minGiftApple up to, not including, maxGiftApple.
+  reader.ReadAtLeast("maxGiftApple", maxGiftApple, minGiftApple + 1);
 }
 
 void MainMenu::Awake() {

@@ -99,9 +99,9 @@ void KnifeShopUI::LoadFields(const nlohmann::json& fields) {
   UIBase::LoadFields(fields);
   engine::FieldReader reader(fields, "KnifeShopUI");
   reader.Read("shopKnifePrefab", shopKnifePrefab_);
-  reader.Read("UnlockPrice", UnlockPrice);
-  reader.Read("UnlockRandomPrice", UnlockRandomPrice);
-  reader.Read("BosRandomUnlockPrice", BosRandomUnlockPrice);
+  reader.ReadAtLeast("UnlockPrice", UnlockPrice, 0);
+  reader.ReadAtLeast("UnlockRandomPrice", UnlockRandomPrice, 0);
+  reader.ReadAtLeast("BosRandomUnlockPrice", BosRandomUnlockPrice, 0);
   reader.Read("appleSprite", appleSprite_);
   reader.Read("diamondSprite", diamondSprite_);
   reader.Read("blueKnifeSprite", blueKnifeSprite_);

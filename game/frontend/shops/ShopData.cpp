@@ -24,17 +24,17 @@ std::vector<ItemData> ReadShopRows(const std::filesystem::path& file) {
   std::vector<ItemData> rows;
   int place = 0;
   for (auto& row : json["gameShopItem"]) {
-    const std::string owner = file.filename().string() + " gameShopItem[" + std::to_string(place++) + "]";
+    const std::string owner = file.string() + " gameShopItem[" + std::to_string(place++) + "]";
     engine::FieldReader reader(row, owner);
     ItemData data;
     reader.ReadEnum("itemType", data.itemType,
                     {{"Coin", ItemType::Coin}, {"Diamond", ItemType::Diamond}, {"Skill1", ItemType::Skill1},
                      {"Skill2", ItemType::Skill2}, {"None", ItemType::None}});
-    reader.Read("quantity", data.quantity);
-    reader.Read("prize", data.prize);
+    // A row without its quantity or price would sell nothing, or sell for nothing.
+    reader.ReadAtLeast("quantity", data.quantity, 0, engine::Presence::Required);
+    reader.ReadAtLeast("prize", data.prize, 0, engine::Presence::Required);
     reader.Read("itemTypeSprite", data.itemTypeSprite);
     reader.Read("itemTypeCurrencySprite", data.itemTypeCurrencySprite);
-    if (data.quantity < 0 || data.prize < 0) throw std::runtime_error(owner + ": quantity and prize must not be negative");
     rows.push_back(std::move(data));
   }
   return rows;

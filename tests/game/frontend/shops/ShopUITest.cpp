@@ -152,7 +152,14 @@ TEST_F(ShopUITest, ABadRowNamesItsPlaceAndKey) {
   const Case cases[] = {
       {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 1, "prize": 1}, {"itemType": "Gold"}]})", "gameShopItem[1].itemType"},
       {R"({"gameShopItem": [{"itemType": "Coin", "quantity": "many"}]})", "gameShopItem[0].quantity"},
-      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 5, "prize": -1}]})", "gameShopItem[0]: quantity and prize"},
+      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 5, "prize": -1}]})",
+       "gameShopItem[0].prize must be a whole number of at least 0, not -1"},
+      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": -5, "prize": 1}]})", "gameShopItem[0].quantity must be"},
+      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 5, "prize": "5"}]})",
+       "gameShopItem[0].prize must be a whole number, not \"5\""},
+      // A row without its price is not free.
+      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 5}]})", "gameShopItem[0].prize is missing"},
+      {R"({"gameShopItem": [{"itemType": "Coin", "quantity": 5, "pri)", "rows.json is not valid JSON"},
       {R"({"rows": []})", "gameShopItem"},
   };
   for (const auto& c : cases) {
