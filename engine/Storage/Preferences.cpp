@@ -10,6 +10,7 @@
 #include "engine/App/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "engine/Core/Time.h"
 
 namespace engine {
 namespace {
@@ -28,7 +29,25 @@ struct Store {
   std::map<std::string, Value> values;
   std::map<std::string, std::optional<Value>> pending;
   bool deleteAll = false;
+  // Commits that failed in a row, and when each distinct failure was last logged.
+  int failedCommits = 0;
+  std::map<std::string, double> failureLoggedAt;
+  std::optional<std::string> injectedFailure;
 };
+
+// A failing disk fails every frame's two commits: each distinct failure is
+// logged once, then again at most every 30 s while it lasts.
+constexpr double FailureLogInterval = 30.0;
+
+void ReportFailedCommit(Store& store, const std::string& error) {
+  ++store.failedCommits;
+  const double now = Time::UnscaledTimeSinceStart();
+  auto [it, first] = store.failureLoggedAt.try_emplace(error, now);
+  if (!first && now >= it->second && now - it->second < FailureLogInterval) return;
+  it->second = now;
+  Log::Error(error + " (" + store.file.string() + "; " + std::to_string(store.failedCommits) +
+             " failed commits so far; the changes are kept in memory and written as soon as a commit succeeds)");
+}
 
 Store& State() {
   static Store store;
@@ -113,6 +132,8 @@ std::filesystem::path Preferences::DefaultFile() {
   return configured.empty() ? DataFolder() / "preferences.sqlite3" : std::filesystem::path(configured);
 }
 
+std::filesystem::path Preferences::File() { return Ready().file; }
+
 void Preferences::Open(const std::filesystem::path& file) {
   auto& store = State();
   if (store.db) Close();
@@ -130,6 +151,8 @@ void Preferences::Open(const std::filesystem::path& file) {
   store.file = file;
   store.pending.clear();
   store.deleteAll = false;
+  store.failedCommits = 0;
+  store.failureLoggedAt.clear();
   LoadAll(store);
 }
 
@@ -147,6 +170,7 @@ void Preferences::Save() {
   if (!store.db || (store.pending.empty() && !store.deleteAll)) return;
   sqlite3* db = store.db.get();
   try {
+    if (store.injectedFailure) throw std::runtime_error(*store.injectedFailure);
     Execute(db, "BEGIN IMMEDIATE");
     if (store.deleteAll) Execute(db, "DELETE FROM preferences");
     auto upsert = Prepare(db, "INSERT INTO preferences(key, kind, value) VALUES(?1, ?2, ?3) "
@@ -168,8 +192,14 @@ void Preferences::Save() {
   } catch (const std::exception& e) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Keep the changes buffered: the next save tries again.
-    Log::Error(e.what());
+    ReportFailedCommit(store, e.what());
     return;
+  }
+  if (store.failedCommits > 0) {
+    Log::Warning("preferences: " + store.file.string() + " is written again after " +
+                 std::to_string(store.failedCommits) + " failed commits; nothing was lost");
+    store.failedCommits = 0;
+    store.failureLoggedAt.clear();
   }
   if (store.deleteAll) store.values.clear();
   for (auto& [key, value] : store.pending) {
@@ -181,6 +211,10 @@ void Preferences::Save() {
   }
   store.pending.clear();
   store.deleteAll = false;
+}
+
+void detail::InjectPreferencesCommitFailure(std::optional<std::string> error) {
+  State().injectedFailure = std::move(error);
 }
 
 void Preferences::SetInt(const std::string& key, int value) { Put(key, Value(value)); }

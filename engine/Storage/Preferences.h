@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/App/Engine.h"
@@ -10,7 +11,9 @@ namespace engine {
 // under the data folder (setting "preferencesFile" moves it). Changes are
 // buffered and written in one transaction at the end of each frame or on
 // Save(), so a kill loses at most the current frame's changes and never
-// corrupts what was stored before.
+// corrupts what was stored before. A commit that fails (full disk, read-only
+// file) keeps the changes for the next one; each distinct failure is logged
+// once, then at most every 30 s of unscaled game time.
 class Preferences {
  public:
   static void SetInt(const std::string& key, int value);
@@ -29,11 +32,19 @@ class Preferences {
   static void Open(const std::filesystem::path& file);
   static void Close();
   static std::filesystem::path DefaultFile();
+  // The file in use (the default one is opened first if none is).
+  static std::filesystem::path File();
 
   // Adds the PreferencesFlush to the engine unless it has one. Programs and
   // test fixtures call it; nothing adds it behind their back.
   static void InstallFlush(Engine& engine);
 };
+
+namespace detail {
+// While set, every commit fails with this message, as on a full disk or a
+// read-only file: for tests of what a failing store does. Unset by nullopt.
+void InjectPreferencesCommitFailure(std::optional<std::string> error);
+}  // namespace detail
 
 // Commits buffered changes before the frame is drawn, so that nothing reaches
 // the screen before it is stored (a kill right after a frame is shown loses

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "engine/Core/Log.h"
@@ -15,6 +16,8 @@ namespace Zorbel::SDK::Ads {
 namespace {
 
 constexpr const char* PreferenceKey = "_____DataSave";
+// Where a stored text that cannot be read is kept, so the next write does not destroy it.
+constexpr const char* UnreadableKey = "_____DataSave.unreadable";
 
 using Map = std::map<std::string, std::string, std::less<>>;
 
@@ -23,11 +26,33 @@ std::optional<Map>& LoadedMap() {
   return map;
 }
 
+// Entries whose number did not parse, warned about once each.
+std::set<std::string, std::less<>>& WarnedEntries() {
+  static std::set<std::string, std::less<>> warned;
+  return warned;
+}
+
 const std::string& Key() { return ZorbelConfig::Instance().dataSaveKey; }
+
+// Keeps `stored` under the first free key of _____DataSave.unreadable, .2, .3 ...,
+// or under the one that already holds the same text; returns that key.
+std::string KeepAside(const std::string& stored) {
+  for (int n = 1;; ++n) {
+    std::string key = n == 1 ? UnreadableKey : UnreadableKey + ("." + std::to_string(n));
+    if (!engine::Preferences::HasKey(key)) {
+      engine::Preferences::SetString(key, stored);
+      return key;
+    }
+    if (engine::Preferences::GetString(key) == stored) return key;
+  }
+}
 
 }  // namespace
 
-void detail::UnloadDataSave() { LoadedMap().reset(); }
+void detail::UnloadDataSave() {
+  LoadedMap().reset();
+  WarnedEntries().clear();
+}
 
 void DataSave::Load() {
   auto& map = LoadedMap();
@@ -35,10 +60,14 @@ void DataSave::Load() {
     map.emplace();
     return;
   }
+  const std::string stored = engine::Preferences::GetString(PreferenceKey, "");
   try {
-    map = detail::ParseDataSaveMap(Decrypt(engine::Preferences::GetString(PreferenceKey, ""), Key()));
+    map = detail::ParseDataSaveMap(Decrypt(stored, Key()));
   } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
+    const std::string aside = KeepAside(stored);
+    engine::Log::Error(std::string("DataSave: the stored data cannot be read (") + e.what() +
+                       "); it starts empty, and the unreadable text is kept in the preference \"" + aside + "\" of " +
+                       engine::Preferences::File().string());
     map.emplace();
   }
 }
@@ -68,7 +97,12 @@ int DataSave::GetInt(const std::string& key, int defaultValue) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) {
-    throw std::invalid_argument("DataSave entry " + key + " is not a whole number: " + text);
+    // A damaged entry must not stop a log-in: its default stands in for it.
+    if (WarnedEntries().insert(key + '=' + text).second) {
+      engine::Log::Warning("DataSave entry " + key + " is not a whole number (\"" + text + "\"); " +
+                           std::to_string(defaultValue) + " is used");
+    }
+    return defaultValue;
   }
   return value;
 }

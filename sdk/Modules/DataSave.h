@@ -5,14 +5,15 @@ namespace Zorbel::SDK::Ads {
 
 // The SDK's small encrypted key-value store: one map of texts, loaded once per
 // run from the stored preference "_____DataSave" and written back whole,
-// enciphered, after every change. Main thread only.
+// enciphered, after every change. A stored text that cannot be read is kept
+// under "_____DataSave.unreadable" before the store starts empty. Main thread only.
 class DataSave {
  public:
   // True when the loaded map holds an entry; loads it first if needed.
   static bool IsFileExists();
   // Whether the map holds `key`, for callers that tell an absent text from an empty one.
   static bool HasKey(const std::string& key);
-  // The entry as a decimal whole number; throws std::invalid_argument when it is not one.
+  // The entry as a decimal whole number; `defaultValue`, with a warning, when it is not one.
   static int GetInt(const std::string& key, int defaultValue);
   static void SetInt(const std::string& key, int value);
   static std::string GetString(const std::string& key, const std::string& defaultValue);

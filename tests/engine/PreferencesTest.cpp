@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/App/HeadlessDriver.h"
+#include "engine/Core/Log.h"
 #include "engine/Storage/Preferences.h"
 #include "tests/support/TempFolder.h"
 
@@ -96,6 +97,50 @@ TEST(PreferencesTest, KillDuringWritesNeitherCorruptsNorLosesSavedFrames) {
     EXPECT_EQ(Preferences::GetString("mirror"), std::string(1000, 'x') + std::to_string(counter));
     Preferences::Close();
   }
+}
+
+// A store whose commits fail (full disk, read-only file) every frame: each
+// distinct failure is logged once and then at most every 30 s, the changes stay
+// buffered, and the first commit that works writes all of them.
+TEST(PreferencesTest, FailingCommitsAreLoggedSparinglyAndLoseNothing) {
+  testsupport::TempFolder folder;
+  auto file = folder.Path() / "failing.sqlite3";
+  auto errorsWith = [](std::string_view fragment) {
+    std::size_t count = 0;
+    for (auto& line : Log::Lines()) count += line.level == LogLevel::Error && line.text.find(fragment) != std::string::npos;
+    return count;
+  };
+  {
+    HeadlessDriver driver;
+    Preferences::InstallFlush(driver.GetEngine());
+    Preferences::Open(file);
+    Log::Clear();
+    detail::InjectPreferencesCommitFailure("database or disk is full");
+    Preferences::SetInt("stage", 5);
+    driver.RunFor(29.0);
+    EXPECT_EQ(errorsWith("disk is full"), 1u);
+    EXPECT_TRUE(Log::Contains(file.string()));
+    Preferences::SetInt("stage", 6);
+    driver.RunFor(2.0);
+    EXPECT_EQ(errorsWith("disk is full"), 2u);
+    // Another failure is news: logged at once.
+    detail::InjectPreferencesCommitFailure("attempt to write a readonly database");
+    driver.Step();
+    EXPECT_EQ(errorsWith("readonly"), 1u);
+    Preferences::SetString("name", "wheel");
+    driver.RunFor(10.0);
+    EXPECT_EQ(errorsWith("readonly"), 1u);
+
+    detail::InjectPreferencesCommitFailure(std::nullopt);
+    driver.Step();
+    EXPECT_TRUE(Log::Contains("is written again"));
+    EXPECT_EQ(Log::CountAt(LogLevel::Error), 3u);
+    // What a new run would read.
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("stage"), 6);
+    EXPECT_EQ(Preferences::GetString("name"), "wheel");
+  }
+  Preferences::Close();
 }
 
 }  // namespace

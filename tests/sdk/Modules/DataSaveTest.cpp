@@ -16,6 +16,7 @@ using Zorbel::SDK::Ads::DataSave;
 namespace detail = Zorbel::SDK::Ads::detail;
 
 constexpr const char* Stored = "_____DataSave";
+constexpr const char* Aside = "_____DataSave.unreadable";
 
 class DataSaveTest : public ::testing::Test {
  protected:
@@ -101,16 +102,32 @@ TEST_F(DataSaveTest, UnreadableStoreLogsOnceLoadsEmptyAndIsReplacedByTheNextSet)
   };
   for (const auto& c : cases) {
     engine::Log::Clear();
+    engine::Preferences::DeleteAll();
     engine::Preferences::SetString(Stored, c.stored);
     detail::UnloadDataSave();
     EXPECT_FALSE(DataSave::IsFileExists()) << c.name;
     EXPECT_EQ(DataSave::GetInt("Coin", 7), 7) << c.name;
     EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Error), 1u) << c.name;
+    EXPECT_TRUE(engine::Log::Contains(std::string(Aside) + "\" of " + file.string())) << c.name;
     EXPECT_EQ(engine::Preferences::GetString(Stored), c.stored) << c.name;
     DataSave::SetInt("Exp", 1);
-    detail::UnloadDataSave();
+    FreshStart();
     EXPECT_EQ(DataSave::GetInt("Exp", 0), 1) << c.name;
+    // The next write replaced the store but not the unreadable text kept aside.
+    EXPECT_EQ(engine::Preferences::GetString(Aside), c.stored) << c.name;
   }
+}
+
+TEST_F(DataSaveTest, EachDistinctUnreadableTextIsKeptAside) {
+  const std::string first = "damaged one", second = "damaged two";
+  for (const auto& stored : {first, first, second}) {
+    engine::Preferences::SetString(Stored, stored);
+    FreshStart();
+    EXPECT_FALSE(DataSave::IsFileExists());
+  }
+  EXPECT_EQ(engine::Preferences::GetString(Aside), first);
+  EXPECT_EQ(engine::Preferences::GetString(std::string(Aside) + ".2"), second);
+  EXPECT_FALSE(engine::Preferences::HasKey(std::string(Aside) + ".3"));
 }
 
 TEST_F(DataSaveTest, LoadedMapOutlivesClearingThePreferencesBehindItsBack) {
@@ -132,11 +149,16 @@ TEST_F(DataSaveTest, DeleteAllRemovesThePreferenceAndEmptiesTheMap) {
   EXPECT_EQ(DataSave::GetInt("Coin", -1), -1);
 }
 
-TEST_F(DataSaveTest, NonNumericEntryFailsGetInt) {
-  DataSave::SetString("Coin", "12abc");
-  EXPECT_THROW(DataSave::GetInt("Coin", 0), std::invalid_argument);
-  DataSave::SetString("Coin", "99999999999");
-  EXPECT_THROW(DataSave::GetInt("Coin", 0), std::invalid_argument);
+TEST_F(DataSaveTest, NonNumericEntryReadsAsTheDefaultWithOneWarning) {
+  for (const char* text : {"12abc", "abc", "99999999999", ""}) {
+    engine::Log::Clear();
+    DataSave::SetString("Coin", text);
+    EXPECT_EQ(DataSave::GetInt("Coin", 5), 5) << text;
+    EXPECT_EQ(DataSave::GetInt("Coin", 5), 5) << text;
+    EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Warning), 1u) << text;
+    EXPECT_TRUE(engine::Log::Contains("DataSave entry Coin")) << text;
+    EXPECT_EQ(DataSave::GetString("Coin", ""), text);
+  }
 }
 
 TEST_F(DataSaveTest, KeyOfTheWrongLengthFailsTheSetAndKeepsTheValue) {

@@ -2,6 +2,8 @@
 
 #include "platform/Device/DeviceInfo.h"
 
+#include "engine/Core/Log.h"
+
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/JwtUtility.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
@@ -115,6 +117,23 @@ TEST_F(FakeServerTest, OfflineModeRunsTheAccountSequence) {
   EXPECT_TRUE(Await(ZorbelSupport::RefreshUserAsync())->isSuccess);
   EXPECT_EQ(ZorbelSupport::GetUser(), user);
   EXPECT_EQ(user->Coin(), 25);
+}
+
+// A damaged number in the stored simulated account reads as 0 and does not stop the offline log-in.
+TEST_F(FakeServerTest, OfflineLogInGoesOnPastADamagedStoredNumber) {
+  UseOfflineFakeServer();
+  DataSave::SetString("__coin", "abc");
+  DataSave::SetInt("Coin", 15);
+  engine::Log::Clear();
+  auto login = Await(ZorbelSupport::LoginAsync());
+  EXPECT_TRUE(login.isSuccess);
+  auto* user = ZorbelSupport::GetUser();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->Coin(), 15);
+  EXPECT_TRUE(engine::Log::Contains("DataSave entry __coin is not a whole number"));
+  user->SetCoin(20);
+  driver->RunFor(61.0);
+  EXPECT_EQ(DataSave::GetInt("__coin", 0), 20);
 }
 
 }  // namespace
