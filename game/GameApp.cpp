@@ -1,5 +1,7 @@
 #include "game/GameApp.h"
 
+#include "sdk/SdkApp.h"
+
 #include <stdexcept>
 
 #include "engine/App/Engine.h"
@@ -64,6 +66,15 @@ void InstallGame(engine::Engine& engine, GameTemplates templates) {
   KnifeShopUI::EquipSelectedKnife();
   InstallFrontend(engine);
   engine::SceneManager::RegisterFolder(engine::GameDataFolder() / "game" / "scenes");
+}
+
+std::vector<engine::KnownSetting> GameSettings() {
+  auto keys = engine::EngineSettings();
+  auto sdk = Zorbel::SDK::Ads::SdkSettings();
+  keys.insert(keys.end(), sdk.begin(), sdk.end());
+  // A fixed seed replays a run.
+  keys.push_back({"randomSeed", engine::SettingKind::WholeNumber});
+  return keys;
 }
 
 }  // namespace game

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/Core/Settings.h"
 
 namespace engine {
 class Engine;
@@ -20,6 +23,9 @@ void InstallGame(engine::Engine& engine, GameTemplates templates = GameTemplates
 // window program reads them before its window opens, and installs the game
 // with GameTemplates::AlreadyLoaded.
 void LoadGameTemplates();
+
+// Every setting the game program reads: the engine's, the SDK's and the game's own.
+std::vector<engine::KnownSetting> GameSettings();
 
 // The component types of the game's templates, by name.
 void RegisterGameComponents();

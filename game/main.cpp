@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     engine::Settings::Current().ApplyArguments(argc, argv, &rest);
+    engine::Settings::Current().Check(game::GameSettings());
     for (std::size_t i = 0; i < rest.size(); ++i) {
       const auto& arg = rest[i];
       if (arg == "--headless") {

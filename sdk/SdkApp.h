@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/Core/Settings.h"
 
 namespace engine {
 class Engine;
@@ -11,5 +14,8 @@ namespace Zorbel::SDK::Ads {
 // the template loader. Idempotent. Programs call it beside InstallGame and
 // SDK test fixtures call it; the SDK never adds a system on its own.
 void InstallSdk(engine::Engine& engine);
+
+// The settings the SDK and the stand-ins it installs read: "ZorbelConfig.*" and the platform's.
+std::vector<engine::KnownSetting> SdkSettings();
 
 }  // namespace Zorbel::SDK::Ads

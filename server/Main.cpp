@@ -52,6 +52,7 @@ engine::Settings LoadSettingsFiles(const std::vector<std::string>& files, int ar
   for (const auto& file : files) values.merge_patch(engine::Settings::Load(file).Values());
   engine::Settings settings(std::move(values));
   settings.ApplyArguments(argc, argv);
+  settings.Check(ServerSettingKeys(), [](const std::string& text) { ServerLog::Warning(text); });
   return settings;
 }
 

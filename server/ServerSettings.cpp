@@ -147,6 +147,44 @@ DatabaseSettings ReadDatabase(const Section& root) {
 
 }  // namespace
 
+std::vector<engine::KnownSetting> ServerSettingKeys() {
+  using enum engine::SettingKind;
+  return {
+      {"listen.host", Text},
+      {"listen.port", WholeNumber},
+      {"listen.plainHttp", TrueOrFalse},
+      {"tls.certificate", Text},
+      {"tls.key", Text},
+      // "database" is the SQLite file's name, or an object that chooses the engine.
+      {"database", Text},
+      {"database.engine", Text},
+      {"database.file", Text},
+      {"database.connection", Text},
+      {"database.connections", WholeNumber},
+      {"token.secret", Text},
+      {"token.lifetimeSeconds", WholeNumber},
+      {"limits.maxBodyBytes", WholeNumber},
+      {"limits.threads", WholeNumber},
+      {"limits.keepAliveSeconds", WholeNumber},
+      {"limits.keepAliveMaxRequests", WholeNumber},
+      {"log.requests", TrueOrFalse},
+      {"applications.*.gamePackageId", Text},
+      {"applications.*.gameId", WholeNumber},
+      {"applications.*.gameConfig", Object},
+      // The key records are checked member by member when read.
+      {"applications.*.adMob", Object},
+      {"applications.*.tapJoy", Object},
+      {"applications.*.fyber", Object},
+      {"applications.*.ironSource", Object},
+      {"applications.*.cooldownSeconds.*", WholeNumber},
+      {"applications.*.rewardMoney.Normal", WholeNumber},
+      {"applications.*.rewardMoney.Shop", WholeNumber},
+      {"applications.*.rewardMoney.Intersitial", WholeNumber},
+      {"applications.*.rewardCallbackSecret", Text},
+      {"applications.*.offerWallCallbackSecret", Text},
+  };
+}
+
 std::string DatabaseSettings::Describe() const {
   if (engine == DatabaseEngine::Sqlite) return "SQLite " + file;
   // The address's own words, without the password: key=value pairs or a URI's user:password@.

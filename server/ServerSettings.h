@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Core/Settings.h"
 #include "server/RequestBodies.h"
 
 namespace woodspin::server {
@@ -89,6 +90,9 @@ struct ServerSettings {
 struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Every key of the settings, for the check that warns about keys nothing reads.
+std::vector<engine::KnownSetting> ServerSettingKeys();
 
 // Reads and checks every value; the first wrong one throws SettingsError naming its key.
 // The token secret is read but not required here: only serving needs it.

@@ -1,11 +1,24 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// What a setting holds, for the check of a program's settings at start.
+enum class SettingKind { Text, WholeNumber, Number, TrueOrFalse, NumberList, Object };
+
+// A setting some part of a program reads: its dotted key, where "*" stands for
+// any one part ("applications.*.gameId"), and what it holds. An Object takes
+// any keys under it.
+struct KnownSetting {
+  std::string key;
+  SettingKind kind;
+};
 
 // One JSON settings file per program; any value can be overridden on the
 // command line as --set dotted.key=value (the value is read as JSON, else as text).
@@ -34,13 +47,28 @@ class Settings {
   bool Has(const std::string& dottedKey) const { return Find(dottedKey) != nullptr; }
   const nlohmann::json& Values() const { return values_; }
 
+  // Checks every value against the settings a program knows. A key that none
+  // of them names does nothing, so `warn` (the debug log unless given) is told
+  // its name; a value of the wrong kind throws std::runtime_error naming its
+  // key. A text setting given on the command line is kept as typed
+  // (--set deviceId=123 is the text "123").
+  using Warn = std::function<void(const std::string&)>;
+  void Check(const std::vector<KnownSetting>& known, const Warn& warn = {});
+
   // The program-wide settings, set once at start-up.
   static Settings& Current();
 
  private:
   const nlohmann::json* Find(const std::string& dottedKey) const;
+  void CheckNode(nlohmann::json& node, std::vector<std::string>& path, const std::vector<KnownSetting>& known,
+                 const Warn& warn);
   nlohmann::json values_ = nlohmann::json::object();
+  // The text of each --set value as typed, by key.
+  std::map<std::string, std::string> typed_;
 };
+
+// The settings the engine itself reads (folders, preferences, physics, audio, drawing).
+std::vector<KnownSetting> EngineSettings();
 
 // Where saved data lives: the "dataFolder" setting, else $XDG_DATA_HOME/woodspin,
 // else ~/.local/share/woodspin. Created on first use.

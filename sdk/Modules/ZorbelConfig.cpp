@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/JsonFile.h"
@@ -43,6 +44,26 @@ void Read(const nlohmann::json& values, const char* name, T& field) {
   }
 }
 
+// Calls `visit(name, field)` for every field of the settings asset: the one
+// list that both loading and the program's settings check go by.
+template <class Config, class Visit>
+void ForEachField(Config& config, Visit visit) {
+  visit("isDebugMode", config.isDebugMode);
+  visit("isFakeServer", config.isFakeServer);
+  visit("gameConfig", config.gameConfig);
+  visit("dataSaveKey", config.dataSaveKey);
+  visit("domain", config.domain);
+  visit("probeUrl", config.probeUrl);
+  visit("probeRedirectLimit", config.probeRedirectLimit);
+  visit("probeTimeoutSeconds", config.probeTimeoutSeconds);
+  visit("requestTimeoutSeconds", config.requestTimeoutSeconds);
+  visit("requestRedirectLimit", config.requestRedirectLimit);
+  visit("reloginLimit", config.reloginLimit);
+  visit("caFile", config.caFile);
+  visit("debugConsoleTemplate", config.debugConsoleTemplate);
+  visit("fakeServerTokenKey", config.fakeServerTokenKey);
+}
+
 ZorbelConfig Load() {
   auto values = ReadFile();
   const auto& overrides = engine::Settings::Current().Values();
@@ -50,24 +71,29 @@ ZorbelConfig Load() {
     for (auto& [key, value] : it->items()) values[key] = value;
   }
   ZorbelConfig config;
-  Read(values, "isDebugMode", config.isDebugMode);
-  Read(values, "isFakeServer", config.isFakeServer);
-  Read(values, "gameConfig", config.gameConfig);
-  Read(values, "dataSaveKey", config.dataSaveKey);
-  Read(values, "domain", config.domain);
-  Read(values, "probeUrl", config.probeUrl);
-  Read(values, "probeRedirectLimit", config.probeRedirectLimit);
-  Read(values, "probeTimeoutSeconds", config.probeTimeoutSeconds);
-  Read(values, "requestTimeoutSeconds", config.requestTimeoutSeconds);
-  Read(values, "requestRedirectLimit", config.requestRedirectLimit);
-  Read(values, "reloginLimit", config.reloginLimit);
-  Read(values, "caFile", config.caFile);
-  Read(values, "debugConsoleTemplate", config.debugConsoleTemplate);
-  Read(values, "fakeServerTokenKey", config.fakeServerTokenKey);
+  ForEachField(config, [&values](const char* name, auto& field) { Read(values, name, field); });
   return config;
 }
 
 }  // namespace
+
+std::vector<engine::KnownSetting> ZorbelConfig::SettingKeys() {
+  std::vector<engine::KnownSetting> keys;
+  ZorbelConfig config;
+  ForEachField(config, [&keys](const char* name, const auto& field) {
+    using Field = std::decay_t<decltype(field)>;
+    engine::SettingKind kind = engine::SettingKind::Text;
+    if constexpr (std::is_same_v<Field, bool>) {
+      kind = engine::SettingKind::TrueOrFalse;
+    } else if constexpr (std::is_integral_v<Field>) {
+      kind = engine::SettingKind::WholeNumber;
+    } else if constexpr (std::is_floating_point_v<Field>) {
+      kind = engine::SettingKind::Number;
+    }
+    keys.push_back({std::string("ZorbelConfig.") + name, kind});
+  });
+  return keys;
+}
 
 ZorbelConfig& ZorbelConfig::Instance() {
   auto& cached = Cached();

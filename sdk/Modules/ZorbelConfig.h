@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "engine/Core/Settings.h"
 
 // The SDK's settings asset, read once from data/sdk/ZorbelConfig.json; the
 // engine setting "ZorbelConfig.<field>" overrides any field.
@@ -25,4 +28,6 @@ class ZorbelConfig {
   static ZorbelConfig& Instance();
   // Loads again from the file and the current engine settings.
   static void Reload();
+  // The engine settings "ZorbelConfig.<field>", one for each field.
+  static std::vector<engine::KnownSetting> SettingKeys();
 };

@@ -111,6 +111,23 @@ TEST(ServerSettingsCheck, RefusesSettingsThatCannotServeSafely) {
   EXPECT_NO_THROW(CheckServingSettings(ReadServerSettings(loopback)));
 }
 
+// The shipped sample, the development secrets file and the scripts' overrides know only keys
+// the back-end reads; a typo is warned about by name.
+TEST(ServerSettingsCheck, KnownKeysPassAndTyposAreNamed) {
+  const char* argv[] = {"woodspin-server", "--set", "listen.port=0", "--set", "tls.certificate=c.pem",
+                        "--set", "database.file=a.db", "--set", "applications.woodspin.gamePackageId=com.x",
+                        "--set", "limits.thread=8"};
+  json values = engine::Settings::Load(WOODSPIN_SAMPLE_SETTINGS).Values();
+  values.merge_patch(json::parse(R"({"applications": {"woodspin": {"rewardCallbackSecret": "a", "offerWallCallbackSecret": "b"}}})"));
+  values.merge_patch(TestSettings());
+  engine::Settings settings(values);
+  settings.ApplyArguments(11, argv);
+  std::vector<std::string> warnings;
+  settings.Check(ServerSettingKeys(), [&warnings](const std::string& text) { warnings.push_back(text); });
+  EXPECT_EQ(warnings, std::vector<std::string>{"setting limits.thread is not one this program knows; it does nothing"});
+  EXPECT_NO_THROW(ReadServerSettings(settings.Values()));
+}
+
 TEST(ServerSettingsCheck, CooldownsBelongToTheirGame) {
   AppSettings app = ReadServerSettings(TestSettings()).applications.at(0);
   EXPECT_EQ(app.CooldownFor(std::string("gameplayCD_") + kTestApp), 60);
