@@ -14,7 +14,8 @@ namespace game {
 // templates and tables from the game data folder, the seeded random source,
 // the front end (InstallFrontend), and the scenes of game/scenes/
 // (SceneNames.h; the first is "HomeScene"). Drawing, sound and the SDK are
-// the program's to add. Throws std::runtime_error on unusable designer data.
+// the program's to add. Throws std::runtime_error on unusable designer data,
+// a picture it names missing or not whole included, naming the file and key.
 // The templates are read here unless the program read them already.
 enum class GameTemplates { Load, AlreadyLoaded };
 void InstallGame(engine::Engine& engine, GameTemplates templates = GameTemplates::Load);

@@ -50,6 +50,11 @@ class Sprites {
   static bool Has(std::string_view name) { return Find(name) != nullptr; }
   // Without decoding anything.
   static SpriteState StateOf(std::string_view name);
+  // For programs that refuse to start with art missing: throws
+  // std::runtime_error naming the file when the sprite has no PNG, or its PNG
+  // is not whole (no PNG header, or cut short before its end chunk). Reads
+  // only the file's two ends, so the art need not be decoded to be checked.
+  static void CheckFile(std::string_view name);
 
   // Loads every PNG under `folder` and its sprites.json, replacing sprites of
   // the same name. Throws std::runtime_error for a bad sprites.json; an

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -32,6 +33,7 @@ using DecodedImage = std::shared_ptr<const Image>;
 struct PendingSprite {
   SpriteDef def;
   std::shared_future<DecodedImage> image;
+  std::filesystem::path file;
 };
 
 struct SpriteStore {
@@ -42,6 +44,7 @@ struct SpriteStore {
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> placeholders;
   std::set<std::string, std::less<>> reported;
   bool defaultLoaded = false;
+  std::string defaultLoadError;  // why the asset folder's art could not be listed
   std::uint64_t generation = 1;
 
   // Background decoding: the threads, and the flag that stops them early.
@@ -226,7 +229,8 @@ void EnsureDefault(SpriteStore& store) {
   try {
     LoadInto(store, folder, true);
   } catch (const std::exception& e) {
-    Log::Error(std::string("loading sprites: ") + e.what());
+    store.defaultLoadError = std::string("loading sprites: ") + e.what();
+    Log::Error(store.defaultLoadError);
   }
 }
 
@@ -248,6 +252,38 @@ SpriteState Sprites::StateOf(std::string_view name) {
     return done ? SpriteState::Decoded : SpriteState::Decoding;
   }
   return store.undecoded.count(name) ? SpriteState::OnDisk : SpriteState::Unknown;
+}
+
+namespace {
+// A whole PNG starts with its signature and header chunk and ends with the
+// empty end chunk; a file cut short, or not a PNG at all, misses one of them.
+void CheckPngEnds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + " cannot be read");
+  constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  char head[16] = {};
+  in.read(head, sizeof head);
+  if (in.gcount() != sizeof head || std::memcmp(head, Signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+    throw std::runtime_error(file.string() + " is not a PNG");
+  }
+  char tail[12] = {};
+  in.seekg(-static_cast<std::streamoff>(sizeof tail), std::ios::end);
+  in.read(tail, sizeof tail);
+  if (in.gcount() != sizeof tail || std::memcmp(tail + 4, "IEND", 4) != 0) {
+    throw std::runtime_error(file.string() + " is cut short (no end chunk)");
+  }
+}
+}  // namespace
+
+void Sprites::CheckFile(std::string_view name) {
+  auto& store = Store();
+  EnsureDefault(store);
+  if (store.sprites.count(name)) return;  // decoded already, or made in code
+  if (auto it = store.undecoded.find(name); it != store.undecoded.end()) return CheckPngEnds(it->second.file);
+  if (auto it = store.pending.find(name); it != store.pending.end()) return CheckPngEnds(it->second.file);
+  if (!store.defaultLoadError.empty()) throw std::runtime_error(store.defaultLoadError);
+  throw std::runtime_error("sprite '" + std::string(name) + "' has no PNG: no " + std::string(name) +
+                           ".png under " + (AssetFolder() / "art").string());
 }
 
 const Sprite& Sprites::Get(std::string_view name) {
@@ -281,7 +317,7 @@ void Sprites::DecodeInBackground(const std::vector<std::string>& names) {
     auto it = store.undecoded.find(name);
     if (it == store.undecoded.end()) continue;
     std::promise<DecodedImage> result;
-    store.pending[it->first] = PendingSprite{it->second.def, result.get_future().share()};
+    store.pending[it->first] = PendingSprite{it->second.def, result.get_future().share(), it->second.file};
     work[next++ % MaxThreads].emplace_back(it->second.file, std::move(result));
     store.undecoded.erase(it);
   }
@@ -338,6 +374,7 @@ void Sprites::Clear() {
   store.undecoded.clear();
   store.reported.clear();
   store.defaultLoaded = false;
+  store.defaultLoadError.clear();
   ++store.generation;
 }
 

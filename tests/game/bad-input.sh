@@ -2,9 +2,10 @@
 # The real game program on bad input. Damaged copies of its designer data must
 # stop it at start with exit status 1 and a message that names the file and
 # the key, never abort; a settings typo is warned about by name, a wrong-typed
-# setting is refused naming its key. Usage: bad-input.sh WOODSPIN_BINARY SOURCE_DATA_DIR
+# setting is refused naming its key.
+# Usage: bad-input.sh WOODSPIN_BINARY SOURCE_DATA_DIR ASSET_DIR
 set -uo pipefail
-game="$1" data="$2"
+game="$1" data="$2" art="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -47,6 +48,29 @@ check missing-price "$shop" 'gameShopItem[0].prize is missing'
 damage "$shop" -e '0,/"prize": 5/s//"prize": -5/'
 check negative-price "$shop" 'gameShopItem[0].prize must be a whole number of at least 0'
 
+# A picture the designer data names, missing or cut short in a copy of the art.
+for broken in missing-knife cut-knife; do
+  rm -rf "$work/assets" && cp -r "$art" "$work/assets"
+  if [[ $broken == missing-knife ]]; then
+    rm "$work/assets/art/knife_01.png"
+    expected="no knife_01.png under $work/assets/art"
+  else
+    truncate -s 100 "$work/assets/art/knife_01.png"
+    expected="$work/assets/art/knife_01.png is cut short"
+  fi
+  rm -rf "$work/data" && cp -r "$data" "$work/data"
+  "$game" --headless --seconds 1 --set assetFolder="$work/assets" --set dataFolder="$work/save-$broken" \
+    --set ZorbelConfig.isFakeServer=true --set ZorbelConfig.probeUrl=https://127.0.0.1:9/ >"$work/$broken.log" 2>&1
+  status=$?
+  if [[ $status -ne 1 ]] || ! grep -qF "$expected" "$work/$broken.log" || ! grep -qF "Knives.json" "$work/$broken.log"; then
+    echo "$broken: exit status $status (wanted 1), naming Knives.json and '$expected':"
+    sed 's/^/    /' "$work/$broken.log" | tail -5
+    failures=$((failures + 1))
+  else
+    echo "$broken: ok"
+  fi
+done
+
 # settings NAME STATUS EXPECTED [--set key=value]... : a run on the shipped data.
 settings() {
   local name="$1" want="$2" expected="$3"; shift 3
@@ -75,5 +99,5 @@ if grep -q "not one this program knows" "$work/known.log"; then
   failures=$((failures + 1))
 fi
 
-echo "$((7 - failures)) passed, $failures failed"
+echo "$((9 - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

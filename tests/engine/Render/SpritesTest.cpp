@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/Core/Log.h"
 #include "engine/Render/SpriteHandle.h"
@@ -95,6 +96,41 @@ TEST_F(SpritesTest, UnreadablePngAndOutOfRangeRectAreLoggedNotFatal) {
   ASSERT_TRUE(Sprites::Has("small"));
   EXPECT_EQ(Sprites::Get("small").rect, (Rect{0.f, 0.f, 10.f, 10.f}));
   EXPECT_TRUE(Log::Contains("outside its image"));
+}
+
+// A program can refuse to start with a picture missing or not whole, without decoding it.
+TEST_F(SpritesTest, CheckFileNamesAMissingOrBrokenPng) {
+  auto art = folder_ / "art";
+  Image(4, 4, Red).SavePng(art / "whole.png");
+  std::ifstream in(art / "whole.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WriteFile(art / "garbage.png", "this is no png");
+  WriteFile(art / "empty.png", "");
+  WriteFile(art / "cut.png", png.substr(0, png.size() - 20));
+  Sprites::Add("made", Image(2, 2, Green));
+  struct Case {
+    const char* name;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"whole", ""},
+      {"made", ""},
+      {"garbage", (art / "garbage.png").string() + " is not a PNG"},
+      {"empty", (art / "empty.png").string() + " is not a PNG"},
+      {"cut", (art / "cut.png").string() + " is cut short"},
+      {"gone", "sprite 'gone' has no PNG: no gone.png under " + art.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Sprites::CheckFile(c.name);
+      EXPECT_EQ(c.error, "");
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(c.error, "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(Sprites::StateOf("whole"), SpriteState::OnDisk);  // checked, not decoded
 }
 
 TEST_F(SpritesTest, FolderSpritesAreListedOnceBeforeAndAfterFirstUse) {
