@@ -33,6 +33,7 @@ struct Store {
   int failedCommits = 0;
   std::map<std::string, double> failureLoggedAt;
   std::optional<std::string> injectedFailure;
+  std::optional<double> reopenTriedAt;
 };
 
 // A failing disk fails every frame's two commits: each distinct failure is
@@ -134,9 +135,8 @@ std::filesystem::path Preferences::DefaultFile() {
 
 std::filesystem::path Preferences::File() { return Ready().file; }
 
-void Preferences::Open(const std::filesystem::path& file) {
-  auto& store = State();
-  if (store.db) Close();
+namespace {
+std::unique_ptr<sqlite3, DatabaseCloser> OpenDatabase(const std::filesystem::path& file) {
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -147,7 +147,33 @@ void Preferences::Open(const std::filesystem::path& file) {
   Execute(db.get(), "PRAGMA synchronous=FULL");
   Execute(db.get(),
           "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+  return db;
+}
+
+// A file that was read-only when it was opened keeps its connection read-only
+// after it becomes writable: while commits fail, a new connection is tried at
+// most once a second and kept once it can take the write lock.
+void ReopenIfWritableAgain(Store& store) {
+  const double now = Time::UnscaledTimeSinceStart();
+  if (store.reopenTriedAt && now >= *store.reopenTriedAt && now - *store.reopenTriedAt < 1.0) return;
+  store.reopenTriedAt = now;
+  try {
+    auto db = OpenDatabase(store.file);
+    Execute(db.get(), "BEGIN IMMEDIATE");
+    Execute(db.get(), "ROLLBACK");
+    store.db = std::move(db);
+  } catch (const std::runtime_error&) {
+    // Still not writable: the next failed commit looks again.
+  }
+}
+}  // namespace
+
+void Preferences::Open(const std::filesystem::path& file) {
+  auto& store = State();
+  if (store.db) Close();
+  auto db = OpenDatabase(file);
   store.db = std::move(db);
+  store.reopenTriedAt.reset();
   store.file = file;
   store.pending.clear();
   store.deleteAll = false;
@@ -193,6 +219,7 @@ void Preferences::Save() {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Keep the changes buffered: the next save tries again.
     ReportFailedCommit(store, e.what());
+    ReopenIfWritableAgain(store);
     return;
   }
   if (store.failedCommits > 0) {
