@@ -38,6 +38,7 @@ class Spinner : public Component {
 int main(int argc, char** argv) {
   try {
     Settings::Current() = Settings::Load({}, argc, argv);
+    Settings::Current().Check(EngineSettings());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   try {
     Settings::Current().ApplyArguments(argc, argv, &rest);
+    Settings::Current().Check(EngineSettings());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
@@ -66,6 +67,18 @@ void ForEachField(Config& config, Visit visit) {
 
 ZorbelConfig Load() {
   auto values = ReadFile();
+  {
+    // A field the asset names that no code reads is a typo.
+    std::set<std::string, std::less<>> fields;
+    ZorbelConfig names;
+    ForEachField(names, [&fields](const char* name, auto&) { fields.insert(name); });
+    for (auto& [key, value] : values.items()) {
+      if (!fields.count(key)) {
+        engine::Log::Warning("ZorbelConfig: " + (engine::GameDataFolder() / "sdk" / "ZorbelConfig.json").string() +
+                             " names " + key + ", which is not one of its fields; it does nothing");
+      }
+    }
+  }
   const auto& overrides = engine::Settings::Current().Values();
   if (auto it = overrides.find("ZorbelConfig"); it != overrides.end() && it->is_object()) {
     for (auto& [key, value] : it->items()) values[key] = value;

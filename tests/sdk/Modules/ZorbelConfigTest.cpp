@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/Core/JsonFile.h"
+#include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -35,6 +40,35 @@ TEST(ZorbelConfig, WrongTypeKeepsTheDefaultAndSaysSo) {
   EXPECT_EQ(ZorbelConfig::Instance().reloginLimit, 2);
   engine::Settings::Current() = engine::Settings();
   ZorbelConfig::Reload();
+}
+
+TEST(ZorbelConfig, AFieldTheAssetNamesThatNothingReadsIsWarnedAbout) {
+  testsupport::TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "sdk");
+  std::ofstream(folder.Path() / "sdk" / "ZorbelConfig.json") << R"({"isFakeServr": true, "reloginLimit": 3})";
+  engine::Settings::Current() = engine::Settings();
+  engine::Settings::Current().Set("gameDataFolder", folder.Path().string());
+  engine::Log::Clear();
+  ZorbelConfig::Reload();
+  EXPECT_EQ(ZorbelConfig::Instance().reloginLimit, 3);
+  EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Warning), 1u);
+  EXPECT_TRUE(engine::Log::Contains("names isFakeServr, which is not one of its fields"));
+  engine::Settings::Current() = engine::Settings();
+  ZorbelConfig::Reload();
+}
+
+// Every field of the shipped asset is a known setting of its kind, and a typo on the command line is named.
+TEST(ZorbelConfig, EveryShippedFieldIsAKnownSettingOfItsKind) {
+  auto shipped = engine::ReadJsonFile(engine::GameDataFolder() / "sdk" / "ZorbelConfig.json");
+  engine::Settings settings(nlohmann::json{{"ZorbelConfig", shipped}});
+  const char* argv[] = {"game", "--set", "ZorbelConfig.isFakeServr=true", "--set", "ZorbelConfig.dataSaveKey=1234567890123456"};
+  settings.ApplyArguments(5, argv);
+  std::vector<std::string> warnings;
+  settings.Check(ZorbelConfig::SettingKeys(), [&warnings](const std::string& text) { warnings.push_back(text); });
+  EXPECT_EQ(warnings, std::vector<std::string>{"setting ZorbelConfig.isFakeServr is not one this program knows; it does nothing"});
+  EXPECT_EQ(settings.Get<std::string>("ZorbelConfig.dataSaveKey", ""), "1234567890123456");
+  settings.Set("ZorbelConfig.reloginLimit", "many");
+  EXPECT_THROW(settings.Check(ZorbelConfig::SettingKeys(), [](const std::string&) {}), std::runtime_error);
 }
 
 }  // namespace

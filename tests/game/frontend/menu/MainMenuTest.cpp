@@ -148,5 +148,30 @@ TEST_F(MainMenuTest, TheGiftIsFortyToSixtyNineAndNeverSeventy) {
   EXPECT_EQ(highest, 69);
 }
 
+// Gift times and amounts below 0, or an empty amount range, are refused naming the key.
+TEST_F(MainMenuTest, NegativeGiftTimesAndAmountsAreRefused) {
+  struct Case {
+    nlohmann::json fields;
+    const char* refused;  // null: accepted
+  };
+  const Case cases[] = {
+      {{{"timeForNextGift", 0}, {"minGiftApple", 0}, {"maxGiftApple", 1}}, nullptr},
+      {{{"timeForNextGift", -480}}, "MainMenu.timeForNextGift must be a whole number of at least 0, not -480"},
+      {{{"minGiftApple", -40}}, "MainMenu.minGiftApple must be a whole number of at least 0"},
+      {{{"minGiftApple", 70}, {"maxGiftApple", 70}}, "MainMenu.maxGiftApple must be a whole number of at least 71"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields.dump());
+    MainMenu menu;
+    try {
+      menu.LoadFields(c.fields);
+      EXPECT_EQ(c.refused, nullptr);
+    } catch (const std::runtime_error& e) {
+      ASSERT_NE(c.refused, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

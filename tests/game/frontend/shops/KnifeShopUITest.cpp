@@ -243,5 +243,20 @@ TEST_F(KnifeShopTest, TheEquippedKnifeIsTheOneThrownInPlay) {
   EXPECT_EQ(InHand()->GetEntity().GetComponent<engine::SpriteRenderer>()->SpriteName(), "knife_07");
 }
 
+// The designer may change the three prices, but not below 0.
+TEST_F(KnifeShopTest, NegativePricesAreRefusedNamingTheKey) {
+  for (const char* key : {"UnlockPrice", "UnlockRandomPrice", "BosRandomUnlockPrice"}) {
+    KnifeShopUI shop;
+    try {
+      shop.LoadFields({{key, -250}});
+      ADD_FAILURE() << key << " accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("KnifeShopUI.") + key + " must be a whole number of at least 0"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
