@@ -37,7 +37,7 @@ class Component {
   // Designer fields from a template; unknown keys are ignored.
   virtual void LoadFields(const nlohmann::json& fields);
 
-  // Starts a routine owned by this component: it stops (TaskCanceled at its
+  // Starts a routine owned by this component: it stops (TaskCancelled at its
   // next wait) when the component is destroyed, its entity deactivated, or
   // StopAllRoutines is called.
   template <class Factory>

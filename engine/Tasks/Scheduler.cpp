@@ -17,7 +17,7 @@ CancellationToken& AmbientToken() {
 void ReportUnobservedException(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const TaskCanceled&) {
+  } catch (const TaskCancelled&) {
     // Cancellation is the normal end of an owned routine.
   } catch (const std::exception& e) {
     Log::Error(std::string("Unobserved task exception: ") + e.what());
@@ -55,12 +55,12 @@ void Scheduler::CancelCall(std::uint64_t id) {
   std::for_each(incoming_.begin(), incoming_.end(), drop);
 }
 
-void Scheduler::Resume(Wait& wait, bool canceled) {
+void Scheduler::Resume(Wait& wait, bool cancelled) {
   if (wait.handle) {
-    if (canceled && wait.canceledFlag) *wait.canceledFlag = true;
+    if (cancelled && wait.cancelledFlag) *wait.cancelledFlag = true;
     detail::AmbientTokenScope scope(wait.token);
     wait.handle.resume();
-  } else if (wait.call && !canceled) {
+  } else if (wait.call && !cancelled) {
     // A delayed call is plain code: tasks it starts belong to nobody.
     detail::AmbientTokenScope scope{CancellationToken{}};
     wait.call();

@@ -27,7 +27,7 @@ class Scheduler {
     Clock clock = Clock::Game;
     double until = 0.0;  // on `clock`, for timed waits
     std::uint64_t notBeforeFrame = 0;
-    bool* canceledFlag = nullptr;  // set when resumed by cancellation
+    bool* cancelledFlag = nullptr;  // set when resumed by cancellation
     std::uint64_t id = 0;
   };
 
@@ -42,7 +42,7 @@ class Scheduler {
   static double Now(Clock clock);
 
  private:
-  void Resume(Wait& wait, bool canceled);
+  void Resume(Wait& wait, bool cancelled);
   std::vector<Wait> waits_;
   std::vector<Wait> incoming_;
   std::uint64_t nextId_ = 1;
@@ -63,18 +63,18 @@ CancellationToken TokenOf(std::coroutine_handle<P> handle) {
 // Common shape of every scheduler wait: suspend, register, throw on cancel.
 struct WaitAwaiter {
   Scheduler::Wait wait;
-  bool canceled = false;
+  bool cancelled = false;
 
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> handle) {
     wait.handle = handle;
     wait.token = TokenOf(handle);
-    wait.canceledFlag = &canceled;
+    wait.cancelledFlag = &cancelled;
     Scheduler::Get().Add(std::move(wait));
   }
   void await_resume() const {
-    if (canceled) throw TaskCanceled();
+    if (cancelled) throw TaskCancelled();
   }
 };
 

@@ -2,7 +2,6 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -10,11 +9,11 @@
 
 namespace engine {
 
-// Thrown inside a task whose cancellation token fired while it waited.
-class TaskCanceled : public std::runtime_error {
- public:
-  TaskCanceled() : std::runtime_error("task canceled") {}
-};
+// Thrown inside a task whose cancellation token fired while it waited. Cancellation
+// is not an error, so the type stands outside std::exception: an ordinary
+// `catch (const std::exception&)` lets it pass and the task unwinds to its owner.
+// Catch it by name only where a stopped routine has something to finish.
+struct TaskCancelled final {};
 
 template <class T = void>
 class Task;
@@ -202,7 +201,7 @@ auto RunAsync(Factory&& factory) {
 }
 
 // Like RunAsync, under a cancellation token: the task and every task it starts
-// stop with TaskCanceled at their next wait once the token fires.
+// stop with TaskCancelled at their next wait once the token fires.
 template <class Factory>
 auto RunWithCancellation(CancellationToken token, Factory&& factory) {
   detail::AmbientTokenScope scope(std::move(token));

@@ -69,7 +69,7 @@ engine::Task<> AdCountDown::UpdateAdCountDown() {
   try {
     auto running = engine::RunWithCancellation(token, std::move(loop));
     co_await running;
-  } catch (const engine::TaskCanceled&) {
+  } catch (const engine::TaskCancelled&) {
     // Stopped: the hub and the button stay as they are.
     co_return;
   }

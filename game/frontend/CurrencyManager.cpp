@@ -44,16 +44,26 @@ bool CurrencyManager::HasEnoughDiamond(int value) const {
 engine::Task<bool> CurrencyManager::UseDiamond(int value, std::function<void()> successCallBack,
                                                std::function<void()> failCallBack) {
   if (spending_) co_return false;
-  spending_ = true;
-  ToastHelper::ShowMessageStoppingGame("Please Wait!");
   Zorbel::SDK::Ads::ZorbelResultRequest result;
-  if (auto* user = ZorbelSupport::GetUser()) {
-    // The account object lives for the whole run; keep it alive across the wait all the same.
-    auto keep = user->shared_from_this();
-    result = co_await keep->UseMoneyAsync(value);
+  {
+    // Undone however the wait ends: a screen destroyed mid-spend stops this routine there.
+    struct Spending {
+      bool& flag;
+      explicit Spending(bool& f) : flag(f) {
+        flag = true;
+        ToastHelper::ShowMessageStoppingGame("Please Wait!");
+      }
+      ~Spending() {
+        ToastHelper::HideMessageStoppingGame();
+        flag = false;
+      }
+    } spending(spending_);
+    if (auto* user = ZorbelSupport::GetUser()) {
+      // The account object lives for the whole run; keep it alive across the wait all the same.
+      auto keep = user->shared_from_this();
+      result = co_await keep->UseMoneyAsync(value);
+    }
   }
-  ToastHelper::HideMessageStoppingGame();
-  spending_ = false;
   if (result.isSuccess) {
     if (successCallBack) successCallBack();
   } else {
@@ -85,8 +95,6 @@ engine::Task<bool> CurrencyManager::ReloadAccount() {
   try {
     auto result = co_await ZorbelSupport::RefreshUserAsync();
     co_return result && result->isSuccess;
-  } catch (const engine::TaskCanceled&) {
-    throw;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("account reload failed: ") + e.what());
     co_return false;

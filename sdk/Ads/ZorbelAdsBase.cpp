@@ -85,7 +85,7 @@ engine::Task<> PollReward(std::shared_ptr<RewardRequest> request, PollKind kind)
       if (!user) throw std::runtime_error("no account whose money could be read again");
       (void)co_await user->GetMoneyAsync();
     }
-  } catch (const engine::TaskCanceled&) {
+  } catch (const engine::TaskCancelled&) {
     request->outcome.SetResult(record);
     throw;
   } catch (const std::exception& e) {

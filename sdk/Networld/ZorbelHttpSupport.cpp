@@ -52,8 +52,6 @@ engine::Task<void> RefreshToken() {
       state.token.clear();
       if (state.login) (void)co_await state.login();
     }
-  } catch (const engine::TaskCanceled&) {
-    throw;
   } catch (const std::exception& e) {
     engine::Log::Error(e.what());
   }
@@ -119,8 +117,6 @@ engine::Task<void> NetworkRoutine(std::string url, std::string method, std::stri
         --reloginsLeft;
         try {
           (void)co_await login();
-        } catch (const engine::TaskCanceled&) {
-          throw;
         } catch (const std::exception& e) {
           engine::Log::Error(std::string("Log-in after HTTP 401 failed: ") + e.what());
         }
@@ -155,7 +151,7 @@ engine::Task<void> RequestRoutine(std::string url, std::string method, std::stri
     } else {
       co_await NetworkRoutine(std::move(url), std::move(method), std::move(body), onSuccess, onFail, timeout);
     }
-  } catch (const engine::TaskCanceled&) {
+  } catch (const engine::TaskCancelled&) {
     aborted = true;
   }
   if (aborted) onFail(Aborted());

@@ -138,7 +138,7 @@ TEST_F(TaskTest, NestedTasksShareTheRoutineCancellation) {
   auto outer = RunWithCancellation(source.Token(), [&]() -> Task<> {
     try {
       co_await inner();
-    } catch (const TaskCanceled&) {
+    } catch (const TaskCancelled&) {
       outerCaught = true;
     }
   });
@@ -148,6 +148,32 @@ TEST_F(TaskTest, NestedTasksShareTheRoutineCancellation) {
   EXPECT_TRUE(outer.IsDone());
   EXPECT_TRUE(outerCaught);
   EXPECT_FALSE(innerFinished);
+}
+
+// Cancellation is not an error: an ordinary error handler on the way lets it
+// pass, the task ends cancelled, and a forgotten cancelled routine is not reported.
+TEST_F(TaskTest, CancellationPassesOrdinaryErrorHandlers) {
+  CancellationSource source;
+  int swallowed = 0;
+  int resumedAfter = 0;
+  auto body = [&]() -> Task<> {
+    try {
+      co_await Delay(1.0);
+    } catch (const std::exception&) {
+      ++swallowed;
+    }
+    ++resumedAfter;
+  };
+  auto awaited = RunWithCancellation(source.Token(), body);
+  RunWithCancellation(source.Token(), body).Forget();
+  driver.RunFor(0.2);
+  source.Cancel();
+  driver.Step();
+  ASSERT_TRUE(awaited.IsDone());
+  EXPECT_EQ(swallowed, 0);
+  EXPECT_EQ(resumedAfter, 0);
+  EXPECT_THROW(awaited.Result(), TaskCancelled);
+  EXPECT_EQ(Log::CountAt(LogLevel::Error), 0u);
 }
 
 Task<> Fails() {
