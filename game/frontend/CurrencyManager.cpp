@@ -1,6 +1,5 @@
 #include "game/frontend/CurrencyManager.h"
 
-#include "engine/Core/Log.h"
 #include "engine/Tasks/Scheduler.h"
 #include "game/frontend/toasts/ToastHelper.h"
 #include "sdk/Modules/ZorbelSupport.h"
@@ -83,22 +82,14 @@ void CurrencyManager::ReportFailedSpend(const std::optional<std::string>& code) 
     auto* user = ZorbelSupport::GetUser();
     if (!user) co_return;
     auto keep = user->shared_from_this();
-    try {
-      (void)co_await keep->GetMoneyAsync();
-    } catch (const std::exception&) {
-      // A failed read leaves the mirror as it was; the next read corrects it.
-    }
+    // A failed read leaves the mirror as it was; the next read corrects it.
+    (void)co_await keep->GetMoneyAsync();
   }).Forget();
 }
 
 engine::Task<bool> CurrencyManager::ReloadAccount() {
-  try {
-    auto result = co_await ZorbelSupport::RefreshUserAsync();
-    co_return result && result->isSuccess;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("account reload failed: ") + e.what());
-    co_return false;
-  }
+  auto result = co_await ZorbelSupport::RefreshUserAsync();
+  co_return result && result->isSuccess;
 }
 
 void CurrencyManager::UpdateDiamond(int value) {

@@ -19,13 +19,10 @@
 namespace {
 
 using Zorbel::SDK::Ads::RewardAdsPosition;
-using Zorbel::SDK::Ads::TransferResult;
 using Zorbel::SDK::Ads::ZorbelHttpSupport;
-using Zorbel::SDK::Ads::ZorbelResultRequest;
 using Zorbel::SDK::Ads::ZorbelSupport;
 using Result = IZorbelAds::Result;
 
-constexpr int RequestTimeoutSeconds = 20;
 // Real seconds before each of the five reward checks.
 constexpr double PollWaits[] = {2.0, 5.0, 5.0, 5.0, 5.0};
 constexpr double FocusReloadSpacing = 5.0;
@@ -39,12 +36,12 @@ struct RewardRequest {
 
 enum class PollKind { RewardedVideo, RewardedInterstitial };
 
-// The announcement goes out before anyone knows whether an ad is loaded; only
-// its transfer counts, not what the back-end answers inside it.
+// The announcement goes out before anyone knows whether an ad is loaded; it
+// counts when a reply envelope came back, whatever the back-end answers inside it.
 engine::Task<bool> Announce(nlohmann::ordered_json body) {
   auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(Zorbel::SDK::Ads::ZorbelConstants::Http::typeAds), "PUT",
-                                                      body.dump(2), RequestTimeoutSeconds);
-  co_return reply.result == TransferResult::Success;
+                                                      body.dump(2), ZorbelHttpSupport::RequestTimeout());
+  co_return Zorbel::SDK::Ads::detail::ReadReply(reply).Received();
 }
 
 // Merges the confirmation's cooldowns in the reply's own key order.
@@ -68,15 +65,14 @@ engine::Task<> PollReward(std::shared_ptr<RewardRequest> request, PollKind kind)
   try {
     for (double wait : PollWaits) {
       co_await engine::Delay(wait, engine::Clock::Real);
-      auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(Zorbel::SDK::Ads::ZorbelConstants::Http::Reward), "GET", "",
-                                                          RequestTimeoutSeconds);
-      if (reply.result == TransferResult::Success) {
-        auto object = Zorbel::SDK::Ads::detail::ParseReplyObject(reply.text);
-        if (ZorbelResultRequest::Parse(object).isSuccess) {
-          record.isSuccess = true;
-          if (kind == PollKind::RewardedVideo) MergeCooldowns(object);
-          break;
-        }
+      auto sent = co_await ZorbelHttpSupport::SendRequest(std::string(Zorbel::SDK::Ads::ZorbelConstants::Http::Reward), "GET", "",
+                                                         ZorbelHttpSupport::RequestTimeout());
+      // An unreadable answer is a failed check, as a lost connection is: the next wait asks again.
+      auto reply = Zorbel::SDK::Ads::detail::ReadReply(sent);
+      if (reply.Received() && reply.record.isSuccess) {
+        record.isSuccess = true;
+        if (kind == PollKind::RewardedVideo) MergeCooldowns(reply.envelope);
+        break;
       }
       engine::Log::Info("không có phần thưởng, đang thử lại");
     }

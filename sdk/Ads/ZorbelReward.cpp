@@ -33,20 +33,26 @@ std::string ZorbelReward::ToString() const {
 
 engine::Task<std::optional<ZorbelResultRequest>> ZorbelReward::ReceivedAsync() {
   const std::string body = nlohmann::json{{"rewardId", id}}.dump();
-  auto reply = co_await ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::Received), "POST", body, 20);
-  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
-  if (reply.result != TransferResult::Success) co_return std::nullopt;
-  auto object = detail::ParseReplyObject(reply.text);
-  auto record = ZorbelResultRequest::Parse(object);
-  if (record.isSuccess) {
-    if (auto data = object.find("data"); data != object.end() && data->is_object()) {
-      // A reply with both totals fills the coins only.
-      if (data->contains("coin")) {
-        record.coin = detail::ToInt32((*data)["coin"]);
-      } else if (data->contains("exp")) {
-        record.exp = detail::ToInt32((*data)["exp"]);
-      }
+  auto sent = co_await ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::Received), "POST", body,
+                                                     ZorbelHttpSupport::RequestTimeout());
+  // A reply with both totals fills the coins only.
+  std::int32_t coin = -1;
+  std::int32_t exp = -1;
+  auto reply = detail::ReadReply(sent, [&](const nlohmann::ordered_json& envelope, const ZorbelResultRequest& record) {
+    if (!record.isSuccess) return;
+    auto data = envelope.find("data");
+    if (data == envelope.end() || !data->is_object()) return;
+    if (data->contains("coin")) {
+      coin = detail::ToInt32((*data)["coin"]);
+    } else if (data->contains("exp")) {
+      exp = detail::ToInt32((*data)["exp"]);
     }
+  });
+  if (!reply.Received()) co_return reply.Record();
+  auto record = reply.record;
+  if (record.isSuccess) {
+    record.coin = coin;
+    record.exp = exp;
     isReceived = true;
   }
   co_return record;

@@ -128,9 +128,21 @@ std::string SetLevelCurMap(const std::string& json) {
   return Updated(Json{{"levelMapCurrent", AddTo("__levelMapCurrent", Number(body, "levelMapCurrent"))}});
 }
 
-// The money read expects a number under "data", as the back-end sends it; the
-// spend reads only "isSuccess", so one answer serves both.
-std::string AddMoney(const std::string&) { return Updated(DataSave::GetInt("__money", 0)); }
+// As the back-end: the read (no body) answers the money as the number under
+// "data"; a change (a body with "money") moves the offline money and answers
+// the money it leaves as "data"."money", which the account then holds.
+std::string AddMoney(const std::string& json) {
+  const int held = DataSave::GetInt("__money", 0);
+  if (json.empty()) return Updated(held);
+  const int after = held + Number(ParseBody(json), "money");
+  if (after < 0) {
+    auto refusal = Json::parse(Envelope(Json{{"money", held}}, "NOT_ENOUGH_MONEY", "Not enough money."));
+    refusal["isSuccess"] = false;
+    return refusal.dump(2);
+  }
+  DataSave::SetInt("__money", after);
+  return Updated(Json{{"money", after}});
+}
 
 std::string SetWinLose(const std::string& json) {
   auto body = ParseBody(json);
@@ -153,6 +165,9 @@ std::string GetRewar(const std::string&) {
 
 std::string Received(const std::string&) { return Updated(Json{{"coin", 1}, {"money", 701}}); }
 
+// The announcement of a rewarded view, answered as the back-end does.
+std::string TypeAds(const std::string&) { return Updated(Json{{"rewardId", RewardId}}); }
+
 using Handler = std::function<std::string(const std::string&)>;
 const std::map<std::string, Handler>& Handlers() {
   static const std::map<std::string, Handler> handlers = {
@@ -167,6 +182,7 @@ const std::map<std::string, Handler>& Handlers() {
       {"/api/v1/user/sync", SetData},
       {"/api/v1/user/reward", GetRewar},
       {"/api/v1/user/reward/received", Received},
+      {"/api/v1/user/type-ads", TypeAds},
   };
   return handlers;
 }

@@ -1,5 +1,7 @@
 #include "sdk/Modules/ZorbelLoginSupport.h"
 
+#include <stdexcept>
+
 #include "engine/Core/Log.h"
 #include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/AdvertiseIdManager.h"
@@ -9,10 +11,6 @@
 #include "sdk/Networld/ZorbelHttpSupport.h"
 
 namespace Zorbel::SDK::Ads {
-
-namespace {
-constexpr int RequestTimeout = 20;
-}  // namespace
 
 engine::Task<std::optional<std::string>> ZorbelLoginSupport::GetAdsID() {
   auto* manager = AdvertiseIdManager::Instance();
@@ -52,25 +50,31 @@ engine::Task<ZorbelResultRequest> ZorbelLoginSupport::LoginUser() {
   body["deviceId"] = deviceId;
   body["platform"] = 0;
   body["adMode"] = true;
-  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/login", "POST", body.dump(2), RequestTimeout);
+  const auto sent = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/login", "POST", body.dump(2),
+                                                           ZorbelHttpSupport::RequestTimeout());
+  // An accepted log-in must carry the account object and its token; one that
+  // does not is a failed log-in, as a lost connection is.
+  std::string token;
+  auto reply = detail::ReadReply(sent, [&token](const nlohmann::ordered_json& envelope, const ZorbelResultRequest& record) {
+    if (!record.isSuccess) return;
+    const auto& accessToken = detail::RequiredMember(detail::RequiredObject(envelope, "data"), "accessToken");
+    if (!accessToken.is_string()) throw std::runtime_error("\"accessToken\" is not a string: " + accessToken.dump());
+    token = accessToken.get<std::string>();
+  });
 
-  if (detail::IsTransportFailure(reply)) {
+  if (reply.Failed()) {
     if (!_userInfo) _userInfo = ZorbelUser::FromLocalStore();
     isLoggeds_ = false;
-    co_return ZorbelResultRequest::CreateResultFail(reply.error);
+    co_return reply.record;
   }
-  if (reply.result != TransferResult::Success) co_return ZorbelResultRequest::CreateResultFail(std::nullopt);
-
-  auto envelope = detail::ParseReplyObject(reply.text);
-  auto record = ZorbelResultRequest::Parse(envelope);
-  if (record.isSuccess) {
-    const auto& data = envelope.at("data");
-    ZorbelHttpSupport::SetToken(data.at("accessToken").get<std::string>());
-    ApplyAccount(data);
+  if (!reply.Received()) co_return ZorbelResultRequest::CreateResultFail(std::nullopt);
+  if (reply.record.isSuccess) {
+    ZorbelHttpSupport::SetToken(std::move(token));
+    ApplyAccount(reply.envelope.at("data"));
     isLoggeds_ = true;
     ZorbelSupport::Init();
   }
-  co_return record;
+  co_return reply.record;
 }
 
 engine::Task<ZorbelResultRequest> ZorbelLoginSupport::LoginAsync() {
@@ -86,16 +90,17 @@ engine::Task<std::optional<ZorbelResultRequest>> ZorbelLoginSupport::LoadUser() 
     ZorbelHttpSupport::SetToken("");
     co_return ZorbelResultRequest::CreateResultFail("Token Expired");
   }
-  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/info", "GET", "", RequestTimeout);
-  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
-  if (reply.result != TransferResult::Success) co_return std::nullopt;
-  auto envelope = detail::ParseReplyObject(reply.text);
-  auto record = ZorbelResultRequest::Parse(envelope);
-  if (record.isSuccess) {
-    ApplyAccount(envelope.at("data"));
+  const auto sent = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/info", "GET", "",
+                                                           ZorbelHttpSupport::RequestTimeout());
+  auto reply = detail::ReadReply(sent, [](const nlohmann::ordered_json& envelope, const ZorbelResultRequest& record) {
+    if (record.isSuccess) (void)detail::RequiredObject(envelope, "data");
+  });
+  if (!reply.Received()) co_return reply.Record();
+  if (reply.record.isSuccess) {
+    ApplyAccount(reply.envelope.at("data"));
     isLoggeds_ = true;
   }
-  co_return record;
+  co_return reply.record;
 }
 
 void ZorbelLoginSupport::ResetForNewRun() {

@@ -18,7 +18,8 @@ namespace Zorbel::SDK::Ads {
 class ZorbelUser;
 
 // The SDK's one door for the game: log-in, account, ads, cooldowns and
-// connectivity. The forwarders add nothing; a target's exception reaches the caller.
+// connectivity. No member throws across it: a target's error is logged and the
+// member answers its failure value (a failed record, false, nothing done).
 class ZorbelSupport {
  public:
   // The analytics object every SDK part logs through.
@@ -57,18 +58,18 @@ class ZorbelSupport {
   static void UnRegisterORewardInterstitialAdEvent(IZorbelAds::Action showPopUp, IZorbelAds::Action closePopup,
                                                    IZorbelAds::Action ShowingAd, IZorbelAds::StatusAction receiveAdRewardStatus);
 
-  // The ad adapter's own native request, filling one picture; throws without the adapter.
+  // The ad adapter's own native request, filling one picture; nothing without the adapter.
   static void RequestNativeAd(engine::UiImage* image);
   // Holds the idle rewarded-interstitial offer back while `hold` answers true: the game's own
   // screens (a popup, the loading screen) count as activity.
   static void SetIdleOfferHold(std::function<bool()> hold);
   static bool IsHasTapJoy();
   // The placement offer wall's adapter: Init without waiting for it, and one show.
-  // Both throw without the adapter's object (its start-up hook has not run).
+  // Without the adapter's object (its start-up hook has not run) nothing starts and the show is false.
   static void InitTapJoy();
   static engine::Task<bool> ShowTapJoyAsync();
   static bool IsHasAds();
-  // Connectivity as the HTTP component's watcher last saw it; throws without the component.
+  // Connectivity as the HTTP component's watcher last saw it; false without the component.
   static bool IsInternetConnected();
   static std::function<void()> onInternetConnected();
   static void SetOnInternetConnected(std::function<void()> callback);

@@ -9,6 +9,7 @@
 #include "sdk/Modules/CacheZorbelUserSyncServer.h"
 #include "sdk/Modules/ZorbelAction.h"
 #include "sdk/Modules/ZorbelUserKeys.h"
+#include "sdk/Networld/WebRequest.h"
 #include "sdk/Networld/ZorbelResultRequest.h"
 #include "engine/Tasks/Task.h"
 
@@ -52,10 +53,12 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
   bool IsRunAutoSave() const { return isRunAutoSave; }
   const CacheZorbelUserSyncServer& CacheDataSyncServer() const { return cacheDataSyncServer; }
 
-  // Money: server requests; Money follows the server's answer.
+  // Money: server requests; Money follows the server's answer, its money-after
+  // figure when the reply carries one. A change once sent completes on the
+  // account even when its caller stops waiting.
   engine::Task<ZorbelResultRequest> UseMoneyAsync(int money);
   engine::Task<ZorbelResultRequest> AddMoneyAsync(int money);
-  // Ends with an exception on a reply that is not an object or whose "data" is no number.
+  // An unreadable reply, or one without a whole number as its "data", is a failed read.
   engine::Task<std::optional<ZorbelResultRequest>> GetMoneyAsync();
   engine::Task<std::optional<ZorbelResultRequest>> SetWinLoseAsync(bool isWin);
 
@@ -106,7 +109,9 @@ class ZorbelUser : public std::enable_shared_from_this<ZorbelUser> {
   void SetProgress(T& field, T value, const char* storeKey, Callback& onChange);
   void AutoSave();
   static engine::Task<> AutoSaveRoutine(std::shared_ptr<ZorbelUser> self);
-  engine::Task<std::optional<ZorbelResultRequest>> AddCurrency(std::string currency, int amount);
+  engine::Task<WebRequest> AddCurrency(std::string currency, int amount);
+  engine::Task<ZorbelResultRequest> ChangeMoneyAsync(int change, const char* operation);
+  engine::Task<ZorbelResultRequest> SendMoneyChange(int change);
 
   std::optional<std::string> _id;
   int _coin = 0;

@@ -11,10 +11,18 @@
 namespace Zorbel::SDK::Ads {
 
 namespace {
-constexpr int RequestTimeout = 20;
 constexpr double PushDelaySeconds = 60.0;
 
 ZorbelResultRequest PlainFailure() { return ZorbelResultRequest{}; }
+
+// The money an accepted change leaves, when the reply carries it as "data"."money".
+std::optional<int> MoneyAfter(const nlohmann::ordered_json& envelope) {
+  auto data = envelope.find("data");
+  if (data == envelope.end() || !data->is_object()) return std::nullopt;
+  auto money = data->find("money");
+  if (money == data->end()) return std::nullopt;
+  return detail::ToInt32(*money);
+}
 
 // Clears a flag however the routine ends, cancellation included.
 struct ClearOnExit {
@@ -82,14 +90,9 @@ engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::SaveAllAsync() {
     body["levelMapCurrent"] = _levelMapCurrent;
     body["highRecord"] = _highRecord;
     body["gameData"] = gameData;
-    auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user", "PUT", body.dump(2), RequestTimeout);
-    std::optional<ZorbelResultRequest> result;
-    try {
-      result = detail::ReadResult(reply);
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("SaveAllAsync failed: ") + e.what());
-      result = ZorbelResultRequest::CreateResultFail(e.what());
-    }
+    auto reply =
+        co_await ZorbelHttpSupport::SendRequest("/api/v1/user", "PUT", body.dump(2), ZorbelHttpSupport::RequestTimeout());
+    auto result = detail::ReadResult(reply);
     // A push the back-end did not take must not make the next one a duplicate,
     // or those values would never reach it in this run.
     if ((!result || !result->isSuccess) && cacheDataSyncServer == sent) cacheDataSyncServer = previous;
@@ -100,7 +103,7 @@ engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::SaveAllAsync() {
   }
 }
 
-engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::AddCurrency(std::string currency, int amount) {
+engine::Task<WebRequest> ZorbelUser::AddCurrency(std::string currency, int amount) {
   static const std::map<std::string, std::string> pathWords = {{"coin", "coin"},
                                                                {"money", "money"},
                                                                {"exp", "exp"},
@@ -110,73 +113,88 @@ engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::AddCurrency(std::st
   if (word == pathWords.end()) throw std::invalid_argument("unknown currency " + currency);
   nlohmann::ordered_json body;
   body[currency] = amount;
-  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/" + word->second, "PUT", body.dump(2), RequestTimeout);
-  co_return detail::ReadResult(reply);
+  co_return co_await ZorbelHttpSupport::SendRequest("/api/v1/user/" + word->second, "PUT", body.dump(2),
+                                                    ZorbelHttpSupport::RequestTimeout());
+}
+
+// Once sent, a money change reaches the back-end whoever waits for it, so the
+// request and the bookkeeping belong to the account: a caller that stops
+// waiting (its screen destroyed) leaves Money following the reply all the same.
+engine::Task<ZorbelResultRequest> ZorbelUser::ChangeMoneyAsync(int change, const char* operation) {
+  engine::CompletionSource<ZorbelResultRequest> outcome;
+  auto self = shared_from_this();
+  engine::RunWithCancellation(engine::CancellationToken{}, [self, change, operation, outcome]() mutable -> engine::Task<> {
+    ZorbelResultRequest result = PlainFailure();
+    try {
+      result = co_await self->SendMoneyChange(change);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string(operation) + " failed: " + e.what());
+    }
+    outcome.SetResult(result);
+  }).Forget();
+  co_return co_await outcome.AsTask();
+}
+
+engine::Task<ZorbelResultRequest> ZorbelUser::SendMoneyChange(int change) {
+  // The back-end answers an accepted change with the money it holds afterwards;
+  // that figure, not a local sum, is what Money becomes.
+  std::optional<int> moneyAfter;
+  auto sent = co_await AddCurrency("money", change);
+  auto reply = detail::ReadReply(sent, [&moneyAfter](const nlohmann::ordered_json& envelope, const ZorbelResultRequest& record) {
+    if (record.isSuccess) moneyAfter = MoneyAfter(envelope);
+  });
+  if (!reply.Received() && !reply.Failed()) throw std::runtime_error("the money request ended without a result");
+  if (reply.Received() && reply.record.isSuccess) {
+    _money = moneyAfter.value_or(_money + change);
+    onChangeMoney(_money);
+  }
+  co_return reply.record;
 }
 
 engine::Task<ZorbelResultRequest> ZorbelUser::UseMoneyAsync(int money) {
-  auto self = shared_from_this();
-  try {
-    if (money > _money) {
-      engine::Log::Error("Không đủ money");
-      co_return PlainFailure();
-    }
-    if (money < 0) {
-      engine::Log::Error("money không thể truyền số âm");
-      co_return PlainFailure();
-    }
-    auto result = co_await AddCurrency("money", -money);
-    if (!result) throw std::runtime_error("the money request ended without a result");
-    if (result->isSuccess) {
-      _money -= money;
-      onChangeMoney(_money);
-    }
-    co_return *result;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("UseMoneyAsync failed: ") + e.what());
+  if (money > _money) {
+    engine::Log::Error("Không đủ money");
     co_return PlainFailure();
   }
+  if (money < 0) {
+    engine::Log::Error("money không thể truyền số âm");
+    co_return PlainFailure();
+  }
+  co_return co_await ChangeMoneyAsync(-money, "UseMoneyAsync");
 }
 
 engine::Task<ZorbelResultRequest> ZorbelUser::AddMoneyAsync(int money) {
-  auto self = shared_from_this();
-  try {
-    if (money < 0) {
-      engine::Log::Error("money không thể truyền số âm");
-      co_return PlainFailure();
-    }
-    auto result = co_await AddCurrency("money", money);
-    if (!result) throw std::runtime_error("the money request ended without a result");
-    if (result->isSuccess) {
-      _money += money;
-      onChangeMoney(_money);
-    }
-    co_return *result;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("AddMoneyAsync failed: ") + e.what());
+  if (money < 0) {
+    engine::Log::Error("money không thể truyền số âm");
     co_return PlainFailure();
   }
+  co_return co_await ChangeMoneyAsync(money, "AddMoneyAsync");
 }
 
 engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::GetMoneyAsync() {
   auto self = shared_from_this();
-  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/money", "GET", "", RequestTimeout);
-  if (detail::IsTransportFailure(reply)) co_return ZorbelResultRequest::CreateResultFail(reply.error);
-  if (reply.result != TransferResult::Success) co_return std::nullopt;
-  auto envelope = detail::ParseReplyObject(reply.text);
-  auto data = envelope.find("data");
-  // Read before assigning, so that a bad "data" leaves Money as it was.
-  int money = data == envelope.end() ? 0 : detail::ToInt32(*data);
-  _money = money;
-  onChangeMoney(_money);
-  co_return ZorbelResultRequest::Parse(envelope);
+  auto sent =
+      co_await ZorbelHttpSupport::SendRequest("/api/v1/user/money", "GET", "", ZorbelHttpSupport::RequestTimeout());
+  // Read before assigning, so that a reply without a whole number leaves Money as it was.
+  int money = 0;
+  auto reply = detail::ReadReply(sent, [&money](const nlohmann::ordered_json& envelope, const ZorbelResultRequest& record) {
+    if (record.isSuccess) money = detail::ToInt32(detail::RequiredMember(envelope, "data"));
+  });
+  if (!reply.Received()) co_return reply.Record();
+  // A refusal carries no money figure; it must not read as an empty account.
+  if (reply.record.isSuccess) {
+    _money = money;
+    onChangeMoney(_money);
+  }
+  co_return reply.record;
 }
 
 engine::Task<std::optional<ZorbelResultRequest>> ZorbelUser::SetWinLoseAsync(bool isWin) {
   auto self = shared_from_this();
   nlohmann::ordered_json body;
   body["result"] = isWin;
-  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/win-lose", "PUT", body.dump(2), RequestTimeout);
+  auto reply = co_await ZorbelHttpSupport::SendRequest("/api/v1/user/win-lose", "PUT", body.dump(2),
+                                                       ZorbelHttpSupport::RequestTimeout());
   co_return detail::ReadResult(reply);
 }
 

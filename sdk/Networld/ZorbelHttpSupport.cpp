@@ -1,6 +1,8 @@
 #include "sdk/Networld/ZorbelHttpSupport.h"
 
+#include <memory>
 #include <regex>
+#include <utility>
 
 #include "engine/Core/Log.h"
 #include "sdk/Modules/ZorbelConfig.h"
@@ -71,10 +73,10 @@ detail::TransferDef RequestDef(const std::string& address, const std::string& me
   return def;
 }
 
-WebRequest Aborted() {
+WebRequest ConnectionFailure(std::string error) {
   WebRequest record;
   record.result = TransferResult::ConnectionError;
-  record.error = "Request aborted";
+  record.error = std::move(error);
   return record;
 }
 
@@ -139,22 +141,33 @@ engine::Task<void> NetworkRoutine(std::string url, std::string method, std::stri
   }
 }
 
-// One request; a routine stopped before it ends (its component destroyed)
-// still completes its caller, as a connection error.
+// One request; exactly one of its callbacks runs. A routine stopped before it
+// ends (its component destroyed) or failing inside (a transfer that cannot be
+// set up) still completes its caller, as a connection error.
 engine::Task<void> RequestRoutine(std::string url, std::string method, std::string body,
                                   ZorbelHttpSupport::Callback onSuccess, ZorbelHttpSupport::Callback onFail,
                                   int timeout) {
-  bool aborted = false;
+  auto completed = std::make_shared<bool>(false);
+  auto once = [completed](ZorbelHttpSupport::Callback& callback) {
+    return [completed, &callback](const WebRequest& record) {
+      if (std::exchange(*completed, true)) return;
+      callback(record);
+    };
+  };
+  std::optional<WebRequest> failure;
   try {
     if (ZorbelConfig::Instance().isFakeServer) {
-      co_await FakeRoutine(std::move(url), std::move(body), onSuccess);
+      co_await FakeRoutine(url, std::move(body), once(onSuccess));
     } else {
-      co_await NetworkRoutine(std::move(url), std::move(method), std::move(body), onSuccess, onFail, timeout);
+      co_await NetworkRoutine(url, std::move(method), std::move(body), once(onSuccess), once(onFail), timeout);
     }
   } catch (const engine::TaskCancelled&) {
-    aborted = true;
+    failure = ConnectionFailure("Request aborted");
+  } catch (const std::exception& e) {
+    engine::Log::Error("Request to " + url.substr(0, 200) + " failed: " + e.what());
+    failure = ConnectionFailure(std::string("Request failed: ") + e.what());
   }
-  if (aborted) onFail(Aborted());
+  if (failure) once(onFail)(*failure);
 }
 
 // The periodic watcher; runs as a routine of `http`, so it ends with the component.
@@ -182,6 +195,8 @@ engine::Task<void> WatchConnectivity(ZorbelHttpSupport& http) {
 }  // namespace
 
 ZorbelHttpSupport* ZorbelHttpSupport::Instance() { return State().instance.Get(); }
+
+int ZorbelHttpSupport::RequestTimeout() { return ZorbelConfig::Instance().requestTimeoutSeconds; }
 
 const std::string& ZorbelHttpSupport::Token() { return State().token; }
 void ZorbelHttpSupport::SetToken(std::string token) { State().token = std::move(token); }
@@ -233,8 +248,14 @@ engine::Task<bool> ZorbelHttpSupport::CheckInternetConnection() {
   def.timeoutSeconds = config.probeTimeoutSeconds;
   def.redirectLimit = config.probeRedirectLimit;
   def.caFile = config.caFile;
-  auto outcome = co_await detail::Perform(std::move(def));
-  co_return outcome.result == TransferResult::Success;
+  // The probe answers a question; a transfer that cannot even be set up answers no.
+  try {
+    auto outcome = co_await detail::Perform(std::move(def));
+    co_return outcome.result == TransferResult::Success;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Connectivity probe failed: ") + e.what());
+  }
+  co_return false;
 }
 
 void ZorbelHttpSupport::CheckInternet() {

@@ -33,6 +33,8 @@ class ZorbelHttpSupport : public engine::Component {
   // Sends one JSON request to the base address followed by `url` (a path such as
   // "/api/v1/user/info"); `timeout` in whole seconds. Never throws for transport failures.
   static engine::Task<WebRequest> SendRequest(std::string url, std::string method, std::string jsonData, int timeout);
+  // The time-out every back-end request passes: the settings' requestTimeoutSeconds.
+  static int RequestTimeout();
   // The same request with the caller's own callbacks; exactly one of them runs. The
   // returned routine may be dropped; it runs on until it ends or this component goes.
   engine::Task<void> SendRequest(std::string url, std::string method, std::string jsonData, Callback onSuccess,

@@ -142,7 +142,9 @@ engine::Task<bool> ZorbelSupportTapjoy::TapjoyShowOfferWallAsync() {
   TapJopyOnRequestFailure = [outcome]() mutable { outcome.SetResult(false); };
   TapJopyOnRequestSuccess = [this, outcome, requested]() mutable {
     // Not awaited and not read: the click is only counted.
-    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::tapjoyClick), "PUT", "", 20).Forget();
+    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::tapjoyClick), "PUT", "",
+                                   ZorbelHttpSupport::RequestTimeout())
+        .Forget();
     *requested = true;
     // No content: nothing will be shown or dismissed.
     if (!lastRequestHadContent_) outcome.SetResult(false);

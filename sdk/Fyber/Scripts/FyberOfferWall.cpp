@@ -1,8 +1,8 @@
 #include "sdk/Fyber/Scripts/FyberOfferWall.h"
 
 #include <memory>
-#include <stdexcept>
 
+#include "engine/Core/Log.h"
 #include "engine/Tasks/Scheduler.h"
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/Modules/ZorbelConstants.h"
@@ -20,12 +20,17 @@ bool FyberOfferWall::isHas() const {
 engine::Task<bool> FyberOfferWall::ShowAsync() {
   if (!ZorbelSupport::GetUser()) co_return false;
   auto* wall = Fyber::ZorbelFyberInit::Instance();
-  if (!wall) throw std::logic_error("no ZorbelFyberInit component exists");
+  if (!wall) {
+    engine::Log::Error("FyberOfferWall: no ZorbelFyberInit component exists; the wall is not shown");
+    co_return false;
+  }
   engine::CompletionSource<bool> outcome;
   auto shown = std::make_shared<bool>(false);
   wall->OnOfwShownEvent = [shown] {
     // Not awaited and not read: the click is only counted.
-    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::fyberClick), "PUT", "", 20).Forget();
+    ZorbelHttpSupport::SendRequest(std::string(ZorbelConstants::Http::fyberClick), "PUT", "",
+                                   ZorbelHttpSupport::RequestTimeout())
+        .Forget();
     *shown = true;
   };
   wall->OnOfwClosedEvent = [outcome, shown]() mutable { outcome.SetResult(*shown); };

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "engine/App/Engine.h"
@@ -119,6 +121,15 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
   return size * count;
 }
 
+// A refused option (a value libcurl will not take, such as an address beyond its
+// length limit) fails the set-up; the request routine completes its caller with it.
+template <class T>
+void Set(CURL* easy, CURLoption option, T value, const char* name) {
+  if (CURLcode code = curl_easy_setopt(easy, option, value); code != CURLE_OK) {
+    throw std::runtime_error(std::string("libcurl refused ") + name + ": " + curl_easy_strerror(code));
+  }
+}
+
 TransferOutcome Classify(CURL* easy, TransferState& state) {
   TransferOutcome outcome;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
@@ -181,36 +192,36 @@ engine::Task<TransferOutcome> Perform(TransferDef def) {
     (void)headers.release();
     headers.reset(grown);
   }
-  curl_easy_setopt(e, CURLOPT_URL, def.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!def.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, def.caFile.c_str());
+  Set(e, CURLOPT_URL, def.url.c_str(), "CURLOPT_URL");
+  Set(e, CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
+  Set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
+  Set(e, CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
+  Set(e, CURLOPT_ACCEPT_ENCODING, "", "CURLOPT_ACCEPT_ENCODING");
+  Set(e, CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+  Set(e, CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+  if (!def.caFile.empty()) Set(e, CURLOPT_CAINFO, def.caFile.c_str(), "CURLOPT_CAINFO");
   if (def.hasBody) {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(def.body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, def.body.c_str());
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, def.method.c_str());
+    Set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(def.body.size()), "CURLOPT_POSTFIELDSIZE_LARGE");
+    Set(e, CURLOPT_POSTFIELDS, def.body.c_str(), "CURLOPT_POSTFIELDS");
+    Set(e, CURLOPT_CUSTOMREQUEST, def.method.c_str(), "CURLOPT_CUSTOMREQUEST");
   } else if (def.method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    Set(e, CURLOPT_NOBODY, 1L, "CURLOPT_NOBODY");
   } else {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, def.method.c_str());
+    Set(e, CURLOPT_CUSTOMREQUEST, def.method.c_str(), "CURLOPT_CUSTOMREQUEST");
   }
-  if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  if (headers) Set(e, CURLOPT_HTTPHEADER, headers.get(), "CURLOPT_HTTPHEADER");
   if (def.timeoutSeconds > 0.0) {
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(def.timeoutSeconds * 1000.0));
+    Set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(def.timeoutSeconds * 1000.0), "CURLOPT_TIMEOUT_MS");
   }
   if (def.redirectLimit > 0) {
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(def.redirectLimit));
+    Set(e, CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
+    Set(e, CURLOPT_MAXREDIRS, static_cast<long>(def.redirectLimit), "CURLOPT_MAXREDIRS");
   }
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, state.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, state.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, state->errorBuffer);
+  Set(e, CURLOPT_WRITEFUNCTION, &WriteBody, "CURLOPT_WRITEFUNCTION");
+  Set(e, CURLOPT_WRITEDATA, state.get(), "CURLOPT_WRITEDATA");
+  Set(e, CURLOPT_HEADERFUNCTION, &WriteHeader, "CURLOPT_HEADERFUNCTION");
+  Set(e, CURLOPT_HEADERDATA, state.get(), "CURLOPT_HEADERDATA");
+  Set(e, CURLOPT_ERRORBUFFER, state->errorBuffer, "CURLOPT_ERRORBUFFER");
 
   pump->Add(e, state);
   Registration registration{e};

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
 #include "engine/Storage/Preferences.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/CurrencyUI.h"
@@ -123,6 +124,31 @@ TEST_F(CurrencyTest, AFailedSpendRunsTheFailureAndTellsThePlayerWhy) {
     Restore("/api/v1/user/money");
     driver_->RunFor(2.5);  // the toast goes
   }
+}
+
+// A screen that waits on a spend and is destroyed meanwhile: once sent, the
+// spend reaches the back-end, so it is no failure. Nothing is reported to the
+// gone screen, the wait message comes down and the diamonds follow the reply.
+TEST_F(CurrencyTest, ASpendWhoseScreenIsDestroyedIsNoFailureAndTheDiamondsFollowTheReply) {
+  struct Screen : engine::Component {};
+  serverMoney = 60;
+  LogIn();
+  Currency().Initialize();
+  driver_->Step(2);  // the manager subscribes to the account's money
+  auto& entity = engine::World::Get().CreateEntity("Screen");
+  int successes = 0, failures = 0;
+  entity.AddComponent<Screen>().StartRoutine([&]() -> engine::Task<> {
+    (void)co_await Currency().UseDiamond(50, [&] { ++successes; }, [&] { ++failures; });
+  });
+  engine::World::Get().Destroy(entity);
+  driver_->RunFor(1.0);
+  EXPECT_EQ(serverMoney, 10);
+  EXPECT_EQ(User().Money(), 10);
+  EXPECT_EQ(Currency().Diamond(), 10);
+  EXPECT_EQ(successes + failures, 0);
+  EXPECT_FALSE(TakeLostConnection());
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+  EXPECT_FALSE(Currency().IsSpending());
 }
 
 TEST_F(CurrencyTest, WithoutAnAccountCountsAreZeroAndASpendIsRefused) {

@@ -84,6 +84,28 @@ TEST_F(StartUpTest, ARefusedLogInCountsAsNoAccountAndIsRetriedEveryFiveSeconds) 
   EXPECT_NEAR(retries[2] - retries[1], 5.0, 0.2);
 }
 
+// A log-in reply the SDK cannot read (a captive portal's page) is a failed
+// log-in: the loading screen completes on the offline account and the loop
+// retries until a readable reply logs the device in.
+TEST_F(StartUpTest, AnUnreadableLogInReplyStillCompletesTheStartUpAndIsRetried) {
+  int unreadable = 2;
+  Zorbel::SDK::Ads::ZorbelHttpSupport::SetFakeServerHook(
+      [this, &unreadable](const std::string& path, const std::string& body) -> std::optional<std::string> {
+        if (path == "/api/v1/user/login") {
+          journal_.Add("login");
+          if (unreadable-- > 0) return "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+        }
+        return Zorbel::SDK::Ads::FakeServer::Instance.GetFakeUrl(path, body);
+      });
+  Launch();
+  ASSERT_TRUE(RunStartUp());
+  EXPECT_EQ(journal_.Count("loading closed"), 1u);
+  EXPECT_FALSE(ZorbelSupport::IsLoggeds());
+  EXPECT_NE(ZorbelSupport::GetUser(), nullptr);  // the offline account
+  ASSERT_TRUE(RunUntil([] { return ZorbelSupport::IsLoggeds(); }, 15.0));
+  EXPECT_EQ(journal_.Count("login"), 3u);
+}
+
 // With the back-end down at launch the loading screen still completes; the
 // loop retries every 5 s, asking for the banner after each attempt, until
 // the back-end is up again; then it ends.

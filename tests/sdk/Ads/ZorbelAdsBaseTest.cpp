@@ -231,12 +231,12 @@ TEST_F(ZorbelAdsBaseTest, ARewardReceivedReplyFillsCoinFirstAndMarksTheRewardRec
     EXPECT_EQ(reward.isReceived, c.success);
     EXPECT_EQ(SeenAt("/api/v1/user/reward/received").back().body, (json{{"rewardId", "r7"}}));
   }
-  // Not a JSON object: the task ends with the error and the reward stays not received.
+  // Not a JSON object: a failed record, and the reward stays not received.
   ScriptText("/api/v1/user/reward/received", "[1]");
   ZorbelReward reward;
-  auto task = reward.ReceivedAsync();
-  ASSERT_TRUE(driver->RunUntil([&] { return task.IsDone(); }, 5.0));
-  EXPECT_TRUE(task.IsFaulted());
+  auto unreadable = Await(reward.ReceivedAsync());
+  ASSERT_TRUE(unreadable.has_value());
+  EXPECT_FALSE(unreadable->isSuccess);
   EXPECT_FALSE(reward.isReceived);
   // No connection: a failed record with the transfer's error text.
   UseUnreachableBackend();

@@ -27,6 +27,7 @@ class FakeServerTest : public sdktest::SdkFixture {
 
 TEST_F(FakeServerTest, PathTable) {
   DataSave::SetInt("__coin", 40);
+  DataSave::SetInt("__money", 10);
   struct Case {
     const char* path;
     json body;
@@ -39,11 +40,11 @@ TEST_F(FakeServerTest, PathTable) {
       {"/api/v1/user/level-map-current", {{"levelMapCurrent", 3}}, json{{"levelMapCurrent", 3}}, "UPDATE_SUCCESS"},
       {"/api/v1/user/win-lose", {{"result", true}}, json{{"win", 1}, {"lose", 0}}, "UPDATE_SUCCESS"},
       {"/api/v1/user/win-lose", {{"result", false}}, json{{"win", 1}, {"lose", 1}}, "UPDATE_SUCCESS"},
-      {"/api/v1/user/money", {{"money", -3}}, json(0), "UPDATE_SUCCESS"},
+      {"/api/v1/user/money", {{"money", -3}}, json{{"money", 7}}, "UPDATE_SUCCESS"},
       {"/api/v1/user/sync", {{"gameData", "eHl6"}}, json::object(), "UPDATE_SUCCESS"},
       {"/api/v1/user/reward", json::object(), json{{"amount", 1}, {"isSuccess", true}, {"user", "66ab55b4c5f1e2a3b4c5d6e8"}, {"id", "66ab5e01d2c3b4a5968778f9"}}, "GET_SUCCESS"},
       {"/api/v1/user/reward/received", {{"rewardId", "r"}}, json{{"coin", 1}, {"money", 701}}, "UPDATE_SUCCESS"},
-      {"/api/v1/user/type-ads", {{"typeAds", 0}}, std::nullopt, nullptr},
+      {"/api/v1/user/type-ads", {{"typeAds", 0}}, json{{"rewardId", "66ab5e01d2c3b4a5968778f9"}}, "UPDATE_SUCCESS"},
       {"/api/v1/user/tapjoy-click", json::object(), std::nullopt, nullptr},
       {"/api/v1/user/unknown", json::object(), std::nullopt, nullptr},
   };
@@ -134,6 +135,19 @@ TEST_F(FakeServerTest, OfflineLogInGoesOnPastADamagedStoredNumber) {
   user->SetCoin(20);
   driver->RunFor(61.0);
   EXPECT_EQ(DataSave::GetInt("__coin", 0), 20);
+}
+
+// Offline, a spend moves the offline money and the account holds what it leaves.
+TEST_F(FakeServerTest, OfflineSpendMovesTheOfflineMoneyAndTheAccountFollowsIt) {
+  UseOfflineFakeServer();
+  DataSave::SetInt("__money", 30);
+  ASSERT_TRUE(Await(ZorbelSupport::LoginAsync()).isSuccess);
+  auto* user = ZorbelSupport::GetUser();
+  ASSERT_EQ(user->Money(), 30);
+  DataSave::SetInt("__money", 25);  // credited meanwhile on the other side, unseen by the device
+  EXPECT_TRUE(Await(user->UseMoneyAsync(12)).isSuccess);
+  EXPECT_EQ(DataSave::GetInt("__money", 0), 13);
+  EXPECT_EQ(user->Money(), 13);
 }
 
 }  // namespace

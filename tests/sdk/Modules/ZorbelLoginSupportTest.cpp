@@ -200,13 +200,13 @@ TEST_F(ZorbelLoginSupportTest, ExpiredTokenIsRenewedByLoggingInBeforeTheRequest)
   EXPECT_EQ(ads.inits, 2);
 }
 
-TEST_F(ZorbelLoginSupportTest, SuccessReplyWithoutATokenEndsTheTaskWithTheFailure) {
+TEST_F(ZorbelLoginSupportTest, SuccessReplyWithoutATokenIsAFailedLogIn) {
   ScriptText("/api/v1/user/login", sdktest::Envelope(json{{"id", "acc"}}, true, "LOGIN_SUCCESS", ""));
-  auto task = ZorbelSupport::LoginAsync();
-  ASSERT_TRUE(driver->RunUntil([&] { return task.IsDone(); }, 5.0));
-  EXPECT_ANY_THROW(task.Result());
-  EXPECT_EQ(ZorbelSupport::GetUser(), nullptr);
+  auto record = Await(ZorbelSupport::LoginAsync());
+  EXPECT_FALSE(record.isSuccess);
+  EXPECT_NE(ZorbelSupport::GetUser(), nullptr);  // the offline account, as without a connection
   EXPECT_FALSE(ZorbelSupport::IsLoggeds());
+  EXPECT_EQ(ads.inits, 0);
 }
 
 }  // namespace

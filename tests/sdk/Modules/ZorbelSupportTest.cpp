@@ -4,6 +4,7 @@
 #include "engine/Core/Log.h"
 #include "sdk/Modules/ZorbelCore.h"
 #include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Networld/ZorbelHttpSupport.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
@@ -79,12 +80,33 @@ TEST_F(ZorbelSupportTest, AFailedMoneyReadOnFocusIsLoggedAndLeavesTheAccountUsab
   driver->GetEngine().SetFocus(true);
   driver->Step(3);
   EXPECT_GE(engine::Log::CountAt(engine::LogLevel::Error), 1u);
-  EXPECT_TRUE(engine::Log::Contains("Unobserved task exception"));
+  EXPECT_TRUE(engine::Log::Contains("Unreadable reply"));
   auto* user = ZorbelSupport::GetUser();
   EXPECT_EQ(user->Money(), 5);
   ScriptText("/api/v1/user/money", sdktest::Envelope(json::object()));
   EXPECT_TRUE(Await(user->UseMoneyAsync(5)).isSuccess);
   EXPECT_EQ(user->Money(), 0);
+}
+
+// The façade reports failure as a result: without the part a member forwards
+// to, it logs, answers its failure value and throws nothing.
+TEST_F(ZorbelSupportTest, NoMemberThrowsAcrossTheFacadeWithoutItsTarget) {
+  LogIn({{"fyber", {{"appId", "f"}}}});
+  // No offer-wall or ad adapter exists; the null ad object has no app-open advertisement.
+  EXPECT_NO_THROW(ZorbelSupport::InitTapJoy());
+  EXPECT_FALSE(Await(ZorbelSupport::ShowTapJoyAsync()));
+  EXPECT_FALSE(Await(ZorbelSupport::fyberOfferWall.ShowAsync()));
+  EXPECT_NO_THROW(ZorbelSupport::RequestNativeAd(nullptr));
+  EXPECT_NO_THROW(ZorbelSupport::ShowOpenAppAd());
+  // Nor the HTTP component.
+  engine::World::Get().Destroy(ZorbelHttpSupport::Instance()->GetEntity());
+  driver->Step(2);
+  ASSERT_EQ(ZorbelHttpSupport::Instance(), nullptr);
+  EXPECT_FALSE(ZorbelSupport::IsInternetConnected());
+  EXPECT_NO_THROW(ZorbelSupport::SetOnInternetConnected([] {}));
+  EXPECT_FALSE(ZorbelSupport::onInternetDisconnected());
+  EXPECT_FALSE(Await(ZorbelSupport::RefreshUserAsync())->isSuccess);
+  EXPECT_GE(engine::Log::CountAt(engine::LogLevel::Error), 6u);
 }
 
 TEST_F(ZorbelSupportTest, StartUpHookCreatesThePluginAndTheConsoleOnlyInDebugMode) {

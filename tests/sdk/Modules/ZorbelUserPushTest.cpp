@@ -177,17 +177,34 @@ TEST_F(MoneyTest, ReadTakesDataAsTheMoneyAndFailsOnAnythingElse) {
   EXPECT_EQ(user->Money(), 150);
   EXPECT_EQ(changes, std::vector<int>{150});
 
-  for (const char* reply : {R"({"isSuccess": true, "data": {"money": 9}})", "not json", "[1]"}) {
+  // Anything else is a failed read that leaves the money alone, a refusal included.
+  for (const char* reply : {R"({"isSuccess": true, "data": {"money": 9}})", R"({"isSuccess": true})", "not json",
+                            "[1]", R"({"isSuccess": false})"}) {
     SCOPED_TRACE(reply);
     ScriptText("/api/v1/user/money", reply);
-    auto task = user->GetMoneyAsync();
-    ASSERT_TRUE(driver->RunUntil([&] { return task.IsDone(); }, 5.0));
-    EXPECT_TRUE(task.IsFaulted());
-    (void)task.IsFaulted();
-    EXPECT_ANY_THROW(task.Result());
+    auto failed = Await(user->GetMoneyAsync());
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isSuccess);
     EXPECT_EQ(user->Money(), 150);
     EXPECT_EQ(changes.size(), 1u);
   }
+}
+
+// The back-end answers a spend with the money it holds afterwards. A re-read
+// (the one on regained focus) answered between the spend and its reply already
+// counts the spend, which must not then be subtracted again.
+TEST_F(MoneyTest, ASpendTakesTheServersMoneyAfterFigure) {
+  std::vector<int> changes;
+  user->onChangeMoney += ZorbelAction<int>([&](int v) { changes.push_back(v); });
+  Script("/api/v1/user/money", [](const json& body) {
+    return std::optional<std::string>(body.is_null() ? sdktest::Envelope(15) : sdktest::Envelope({{"money", 15}}));
+  });
+  auto reread = user->GetMoneyAsync();
+  auto spend = user->UseMoneyAsync(5);
+  EXPECT_TRUE(Await(std::move(reread))->isSuccess);
+  EXPECT_TRUE(Await(std::move(spend)).isSuccess);
+  EXPECT_EQ(user->Money(), 15);
+  EXPECT_EQ(changes, (std::vector<int>{15, 15}));
 }
 
 TEST_F(MoneyTest, WinLoseWithoutAConnectionCarriesTheTransferError) {

@@ -365,6 +365,25 @@ TEST_F(ZorbelHttpSupportTest, DestroyedComponentCompletesItsCallerAsFailure) {
   EXPECT_EQ(late.result, TransferResult::ConnectionError);
 }
 
+// A transfer that libcurl refuses to set up (an address beyond its length
+// limit) completes its caller with an error record, through either form of the call.
+TEST_F(ZorbelHttpSupportTest, TransferThatCannotBeSetUpCompletesItsCallerAsAConnectionError) {
+  const std::string tooLong = "/ok?" + std::string(9'000'000, 'a');
+  auto record = Send(tooLong);
+  EXPECT_EQ(record.result, TransferResult::ConnectionError);
+  ASSERT_TRUE(record.error.has_value());
+  EXPECT_NE(record.error->find("CURLOPT_URL"), std::string::npos) << *record.error;
+
+  int successes = 0, failures = 0;
+  auto routine = http->SendRequest(
+      tooLong, "GET", "", [&](const WebRequest&) { ++successes; }, [&](const WebRequest&) { ++failures; }, 20);
+  driver->Step(2);
+  EXPECT_EQ(successes, 0);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(detail::ActiveTransferCount(), 0u);
+  EXPECT_TRUE(server->Seen().empty());
+}
+
 TEST_F(ZorbelHttpSupportTest, ProbeFollowsOneRedirectAndFailsOtherwise) {
   struct Case {
     const char* path;
