@@ -5,6 +5,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(PostgreSQL REQUIRED)
 find_package(OpenSSL REQUIRED)
+# Header-only Asio and Beast for the back-end's front end.
+find_package(Boost 1.70 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  libbox2d-dev nlohmann-json3-dev libcpp-httplib-dev
+  libbox2d-dev nlohmann-json3-dev libcpp-httplib-dev libboost-dev
   libcurl4-openssl-dev libssl-dev openssl libsqlite3-dev sqlite3 libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxtst-dev fonts-dejavu-core curl

@@ -1,23 +1,35 @@
 #include "server/HttpFrontEnd.h"
 
-#include <httplib.h>
+// Beast's texts as std::string_view, which the rest of the server speaks; only this file uses Beast.
+#define BOOST_BEAST_USE_STD_STRING_VIEW
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/resource.h>
 
+#include <array>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "server/ServerLog.h"
 
 namespace woodspin::server {
 namespace {
 
-bool IsKnownMethod(const std::string& method) {
-  for (const char* known : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
-    if (method == known) return true;
-  }
-  return false;
-}
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
 std::string OpenSslError() {
   unsigned long code = ERR_get_error();
@@ -28,177 +40,666 @@ std::string OpenSslError() {
   return text;
 }
 
-}  // namespace
+SteadyClock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+}
 
-class HttpFrontEnd::Handlers {
- public:
-  Handlers(const ServerSettings& settings, const BackendApi& api) : settings_(settings), api_(api) {}
+// A body of `length` bytes gets a second plus what it needs at the minimum rate, and never more
+// than the body's deadline: a client that drips its body holds its connection no longer than that.
+SteadyClock::duration BodyAllowance(std::uint64_t length, const ServerSettings& settings) {
+  double seconds = 1.0 + static_cast<double>(length) / static_cast<double>(settings.bodyMinBytesPerSecond);
+  return Seconds(std::min(seconds, settings.bodySeconds));
+}
 
-  void Answer(const httplib::Request& req, httplib::Response& res, std::string body) const {
-    auto started = std::chrono::steady_clock::now();
-    ApiRequest request{req.method, req.path, req.get_header_value("Authorization"), std::move(body)};
-    Reply reply;
-    try {
-      reply = api_.Handle(request);
-    } catch (const DatabaseUnavailable& e) {
-      // Each change is one transaction, so an unreachable database has changed nothing.
-      ServerLog::Error(std::string("database unavailable: ") + req.method + " " + req.path + ": " + e.what());
-      reply = Failure(503, "DATABASE_UNAVAILABLE", "The database cannot be reached; try again shortly.");
-      reply.headers.emplace_back("Retry-After", "1");
-    } catch (const std::exception& e) {
-      ServerLog::Error(std::string("request failed: ") + req.method + " " + req.path + ": " + e.what());
-      reply = Failure(500, "INTERNAL_ERROR", "The server could not complete the request.");
-    }
-    Write(reply, res);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    LogRequest(req, reply, ms);
-  }
-
-  // Requests that cpp-httplib refused before any handler ran (oversized or malformed), or whose
-  // method it does not route, get the envelope here; replies our handlers wrote are left alone.
-  httplib::Server::HandlerResponse Error(const httplib::Request& req, httplib::Response& res) const {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    Reply reply;
-    if (res.status == 400 && !req.method.empty() && !IsKnownMethod(req.method)) {
-      // cpp-httplib reads no further than the request line of a method it does not know.
-      reply = Failure(405, "METHOD_NOT_ALLOWED", "This server does not serve the method " + req.method + ".");
-      reply.headers.emplace_back("Connection", "close");
-    } else if (res.status == 413) {
-      reply = Failure(413, "BODY_TOO_LARGE",
-                      "The body is larger than the limit of " + std::to_string(settings_.maxBodyBytes) + " bytes.");
-    } else if (res.status == 414) {
-      reply = Failure(414, "URI_TOO_LONG", "The request's address is too long.");
-    } else if (res.status == 404) {
-      reply = Failure(404, "NOT_FOUND", "There is no such path.");
+// The path as routed: without the query, percent-escapes decoded.
+std::string RoutedPath(std::string_view target) {
+  target = target.substr(0, target.find('?'));
+  std::string path;
+  path.reserve(target.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 && hex(target[i + 2]) >= 0) {
+      path += static_cast<char>(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+      i += 2;
     } else {
-      reply = Failure(res.status, "BAD_REQUEST", "The request could not be read.");
+      path += target[i];
     }
-    Write(reply, res);
-    LogRequest(req, reply, 0);
-    return httplib::Server::HandlerResponse::Handled;
+  }
+  return path;
+}
+
+// Runs one request through the API; database outages and failures become their replies here.
+Reply Answer(const BackendApi& api, const ApiRequest& request) {
+  try {
+    return api.Handle(request);
+  } catch (const DatabaseUnavailable& e) {
+    // Each change is one transaction, so an unreachable database has changed nothing.
+    ServerLog::Error("database unavailable: " + request.method + " " + request.path + ": " + e.what());
+    Reply reply = Failure(503, "DATABASE_UNAVAILABLE", "The database cannot be reached; try again shortly.");
+    reply.headers.emplace_back("Retry-After", "1");
+    return reply;
+  } catch (const std::exception& e) {
+    ServerLog::Error("request failed: " + request.method + " " + request.path + ": " + e.what());
+    return Failure(500, "INTERNAL_ERROR", "The server could not complete the request.");
+  }
+}
+
+// Method, path (never the query), status and outcome code; no header, token or body.
+void LogRequest(const ServerSettings& settings, const std::string& address, const std::string& method,
+                const std::string& path, const Reply& reply, double ms) {
+  bool refused = reply.httpStatus >= 400;
+  if (!refused && !settings.logRequests) return;
+  std::string line = address + " " + method + " " + path + " " + std::to_string(reply.httpStatus) + " " + reply.code;
+  if (!reply.accountId.empty()) line += " account=" + reply.accountId;
+  char took[32];
+  std::snprintf(took, sizeof took, " %.2f ms", ms);
+  line += took;
+  if (reply.httpStatus >= 500) {
+    ServerLog::Error(line);
+  } else if (refused) {
+    ServerLog::Warning(line);
+  } else {
+    ServerLog::Info(line);
+  }
+}
+
+std::string Serialize(const Reply& reply, bool keepAlive, bool withBody) {
+  std::string body = reply.Body();
+  std::string text = "HTTP/1.1 " + std::to_string(reply.httpStatus) + " ";
+  text += std::string_view(http::obsolete_reason(static_cast<http::status>(reply.httpStatus)));
+  text += "\r\n";
+  for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
+  text += "Cache-Control: no-store\r\nContent-Type: application/json; charset=utf-8\r\n";
+  text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  text += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (withBody) text += body;
+  return text;
+}
+
+class Connection;
+
+// What every connection of one front end shares: the settings, the API, TLS, the workers, and
+// the count of open connections, in all and by client address.
+struct Shared {
+  Shared(const ServerSettings& settings, const BackendApi& api, SSL_CTX* tls, asio::thread_pool& workers,
+         asio::io_context& io)
+      : settings(settings), api(api), tls(tls), workers(workers), io(io) {}
+
+  const ServerSettings& settings;
+  const BackendApi& api;
+  SSL_CTX* tls;  // null: plain HTTP
+  asio::thread_pool& workers;
+  asio::io_context& io;
+  std::function<void()> lastClosedWhileStopping;
+
+  std::mutex mutex;
+  bool stopping = false;
+  bool finished = false;  // the I/O threads have ended; nothing more is posted
+  int open = 0;
+  std::unordered_map<std::string, int> byAddress;
+  std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+
+  bool Stopping() {
+    std::lock_guard lock(mutex);
+    return stopping;
   }
 
-  // Bodies are read whole under the size limit, which only a declared length lets cpp-httplib
-  // enforce: chunked bodies are refused, and a request without a length has no body.
-  httplib::Server::HandlerResponse BeforeRouting(const httplib::Request& req, httplib::Response& res) const {
-    if (req.has_header("Transfer-Encoding")) {
-      Reply reply = Failure(411, "LENGTH_REQUIRED", "Send the body with a Content-Length, not chunked.");
-      reply.headers.emplace_back("Connection", "close");
-      Write(reply, res);
-      LogRequest(req, reply, 0);
-      return httplib::Server::HandlerResponse::Handled;
+  // Takes a place for a new connection from `address`, or answers false when none is left.
+  bool Admit(const std::string& address) {
+    std::lock_guard lock(mutex);
+    if (stopping || open >= settings.maxConnections) return false;
+    if (settings.maxConnectionsPerAddress > 0) {
+      int& count = byAddress[address];
+      if (count >= settings.maxConnectionsPerAddress) return false;
+      ++count;
     }
-    if (!req.has_header("Content-Length")) {
-      Answer(req, res, "");
-      return httplib::Server::HandlerResponse::Handled;
+    ++open;
+    return true;
+  }
+
+  void Register(Connection* connection, std::weak_ptr<Connection> handle) {
+    std::lock_guard lock(mutex);
+    connections.emplace(connection, std::move(handle));
+  }
+
+  void Release(Connection* connection, const std::string& address) {
+    bool last = false;
+    {
+      std::lock_guard lock(mutex);
+      connections.erase(connection);
+      if (settings.maxConnectionsPerAddress > 0) {
+        auto it = byAddress.find(address);
+        if (it != byAddress.end() && --it->second == 0) byAddress.erase(it);
+      }
+      last = --open == 0 && stopping && !finished;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
+    if (last) lastClosedWhileStopping();
+  }
+
+  std::vector<std::shared_ptr<Connection>> Open() {
+    std::lock_guard lock(mutex);
+    std::vector<std::shared_ptr<Connection>> out;
+    for (auto& [raw, handle] : connections) {
+      if (auto connection = handle.lock()) out.push_back(std::move(connection));
+    }
+    return out;
+  }
+};
+
+// Decrypted or plain bytes are read into this, one I/O thread's buffer, so an idle connection
+// holds no read buffer of its own.
+thread_local std::array<char, 16384> readScratch;
+
+// One client connection, driven by readiness of its non-blocking socket: TLS (OpenSSL on the
+// socket itself, with buffers released while idle) or plain, then requests one after another.
+// Every handler runs on the connection's strand.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(Shared& shared, tcp::socket socket, std::string address)
+      : shared_(shared), socket_(std::move(socket)), timer_(socket_.get_executor()), address_(std::move(address)) {}
+
+  ~Connection() {
+    if (ssl_) SSL_free(ssl_);
+    shared_.Release(this, address_);
+  }
+
+  asio::any_io_executor Executor() { return socket_.get_executor(); }
+
+  void Start() {
+    shared_.Register(this, weak_from_this());
+    boost::system::error_code ignored;
+    socket_.non_blocking(true, ignored);
+    socket_.set_option(tcp::no_delay(true), ignored);
+    if (!shared_.tls) return BeginRequest();
+    ssl_ = SSL_new(shared_.tls);
+    if (!ssl_ || SSL_set_fd(ssl_, socket_.native_handle()) != 1) return Close();
+    SSL_set_accept_state(ssl_);
+    phase_ = Phase::Handshake;
+    SetDeadline(Seconds(shared_.settings.handshakeSeconds));
+    Handshake();
+  }
+
+  // On stop: an idle connection closes now, one with a request under way after its reply.
+  void Drain() {
+    if (phase_ == Phase::Handshake || phase_ == Phase::Idle) Close();
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    boost::system::error_code ignored;
+    timer_.cancel();
+    socket_.close(ignored);
   }
 
  private:
-  static void Write(const Reply& reply, httplib::Response& res) {
-    res.status = reply.httpStatus;
-    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(reply.Body(), "application/json; charset=utf-8");
+  enum class Phase { Handshake, Idle, Head, Body, Working, Writing, Closing };
+  enum class Io { Done, WantRead, WantWrite, Closed };
+  using Step = void (Connection::*)();
+
+  // Arms the connection's one timer: when it fires the connection closes, whatever it waits for.
+  // A wait that had already fired when its deadline was replaced finds its generation old.
+  void SetDeadline(SteadyClock::duration allowed) {
+    std::uint64_t generation = ++deadlines_;
+    timer_.expires_after(allowed);
+    timer_.async_wait([self = shared_from_this(), generation](boost::system::error_code ec) {
+      if (!ec && generation == self->deadlines_) self->Close();
+    });
   }
 
-  // Method, path (never the query), status and outcome code; no header, token or body.
-  void LogRequest(const httplib::Request& req, const Reply& reply, double ms) const {
-    bool refused = reply.httpStatus >= 400;
-    if (!refused && !settings_.logRequests) return;
-    std::string line = req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(reply.httpStatus) +
-                       " " + reply.code;
-    if (!reply.accountId.empty()) line += " account=" + reply.accountId;
-    char took[32];
-    std::snprintf(took, sizeof took, " %.2f ms", ms);
-    line += took;
-    if (reply.httpStatus >= 500) {
-      ServerLog::Error(line);
-    } else if (refused) {
-      ServerLog::Warning(line);
-    } else {
-      ServerLog::Info(line);
+  void ClearDeadline() {
+    ++deadlines_;
+    timer_.cancel();
+  }
+
+  void WaitThen(Io want, Step step) {
+    auto type = want == Io::WantWrite ? tcp::socket::wait_write : tcp::socket::wait_read;
+    socket_.async_wait(type, [self = shared_from_this(), step](boost::system::error_code ec) {
+      if (ec || self->closed_) return;
+      ((*self).*step)();
+    });
+  }
+
+  Io TlsOutcome(int result) {
+    switch (SSL_get_error(ssl_, result)) {
+      case SSL_ERROR_WANT_READ:
+        return Io::WantRead;
+      case SSL_ERROR_WANT_WRITE:
+        return Io::WantWrite;
+      default:
+        ERR_clear_error();
+        return Io::Closed;
     }
   }
 
-  const ServerSettings& settings_;
-  const BackendApi& api_;
-};
-
-HttpFrontEnd::HttpFrontEnd(const ServerSettings& settings, const BackendApi& api)
-    : settings_(settings), handlers_(std::make_unique<Handlers>(settings, api)) {
-  // TLS writes to a client that has hung up would otherwise end the whole process with SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
-  if (settings.plainHttp) {
-    http_ = std::make_unique<httplib::Server>();
-  } else {
-    std::string tlsError;
-    auto setup = [&](SSL_CTX& ctx) {
-      SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
-      SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
-      if (SSL_CTX_use_certificate_chain_file(&ctx, settings.certificate.c_str()) != 1) {
-        tlsError = "cannot load the certificate " + settings.certificate + ": " + OpenSslError();
-        return false;
-      }
-      if (SSL_CTX_use_PrivateKey_file(&ctx, settings.privateKey.c_str(), SSL_FILETYPE_PEM) != 1) {
-        tlsError = "cannot load the private key " + settings.privateKey + ": " + OpenSslError();
-        return false;
-      }
-      if (SSL_CTX_check_private_key(&ctx) != 1) {
-        tlsError = "the private key does not match the certificate: " + OpenSslError();
-        return false;
-      }
-      return true;
-    };
-    http_ = std::make_unique<httplib::SSLServer>(setup);
-    if (!http_->is_valid()) throw SettingsError(tlsError.empty() ? "cannot set up TLS" : tlsError);
+  Io SocketOutcome(const boost::system::error_code& ec) {
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return Io::WantRead;
+    return Io::Closed;
   }
 
-  Handlers* handlers = handlers_.get();
-  auto answer = [handlers](const httplib::Request& req, httplib::Response& res) { handlers->Answer(req, res, req.body); };
-  http_->Get(".*", answer).Post(".*", answer).Put(".*", answer).Patch(".*", answer).Delete(".*", answer);
-  http_->Options(".*", answer);
-  http_->set_pre_routing_handler([handlers](const httplib::Request& req, httplib::Response& res) {
-    return handlers->BeforeRouting(req, res);
-  });
-  http_->set_error_handler(httplib::Server::HandlerWithResponse(
-      [handlers](const httplib::Request& req, httplib::Response& res) { return handlers->Error(req, res); }));
-  http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    ServerLog::Error("request failed: " + req.method + " " + req.path);
-    res.status = 500;
-    res.set_content(Failure(500, "INTERNAL_ERROR", "The server could not complete the request.").Body(),
-                    "application/json; charset=utf-8");
-  });
-  http_->set_payload_max_length(settings.maxBodyBytes);
-  http_->set_keep_alive_max_count(static_cast<std::size_t>(settings.keepAliveMaxRequests));
-  http_->set_keep_alive_timeout(settings.keepAliveSeconds);
-  http_->set_tcp_nodelay(true);
-  // Each keep-alive connection holds one worker, so the pool bounds the connections served at once.
-  int threads = settings.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  Io ReadSome(char* data, std::size_t size, std::size_t& got) {
+    if (ssl_) {
+      ERR_clear_error();
+      int result = SSL_read_ex(ssl_, data, size, &got);
+      return result == 1 ? Io::Done : TlsOutcome(result);
+    }
+    boost::system::error_code ec;
+    got = socket_.read_some(asio::buffer(data, size), ec);
+    return ec ? SocketOutcome(ec) : Io::Done;
+  }
+
+  Io WriteSome(const char* data, std::size_t size, std::size_t& put) {
+    if (ssl_) {
+      ERR_clear_error();
+      int result = SSL_write_ex(ssl_, data, size, &put);
+      return result == 1 ? Io::Done : TlsOutcome(result);
+    }
+    boost::system::error_code ec;
+    put = socket_.write_some(asio::buffer(data, size), ec);
+    if (!ec) return Io::Done;
+    Io io = SocketOutcome(ec);
+    return io == Io::WantRead ? Io::WantWrite : io;
+  }
+
+  void Handshake() {
+    ERR_clear_error();
+    int result = SSL_do_handshake(ssl_);
+    if (result == 1) return BeginRequest();
+    Io io = TlsOutcome(result);
+    if (io == Io::Closed) return Close();
+    WaitThen(io, &Connection::Handshake);
+  }
+
+  void BeginRequest() {
+    if (shared_.Stopping()) return Close();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeadBytes));
+    // The declared length is checked once the head is in (an empty limit here would refuse every body).
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    if (pending_.empty()) {
+      pending_.shrink_to_fit();
+      phase_ = Phase::Idle;
+      SetDeadline(Seconds(shared_.settings.keepAliveSeconds));
+      return ReadInput();
+    }
+    // A request sent before the reply to the previous one: its head is already arriving.
+    phase_ = Phase::Head;
+    SetDeadline(Seconds(shared_.settings.headSeconds));
+    if (Parse()) ReadInput();
+  }
+
+  void ReadInput() {
+    for (;;) {
+      std::size_t got = 0;
+      Io io = ReadSome(readScratch.data(), readScratch.size(), got);
+      if (io == Io::Closed || (io == Io::Done && got == 0)) return Close();
+      if (io != Io::Done) return WaitThen(io, &Connection::ReadInput);
+      if (phase_ == Phase::Idle) {
+        phase_ = Phase::Head;
+        SetDeadline(Seconds(shared_.settings.headSeconds));
+      }
+      pending_.append(readScratch.data(), got);
+      if (!Parse()) return;
+    }
+  }
+
+  // Feeds what has arrived to the parser; answers true when it needs more input, else the
+  // request has been dispatched or refused.
+  bool Parse() {
+    while (!pending_.empty()) {
+      boost::system::error_code ec;
+      std::size_t used = parser_->put(asio::buffer(pending_), ec);
+      pending_.erase(0, used);
+      if (ec == http::error::need_more) return true;
+      if (ec == http::error::header_limit) {
+        Refuse(Failure(431, "HEADERS_TOO_LARGE",
+                       "The request's head is larger than " + std::to_string(shared_.settings.maxHeadBytes) + " bytes."));
+        return false;
+      }
+      if (ec) {
+        Refuse(Failure(400, "BAD_REQUEST", "The request could not be read."));
+        return false;
+      }
+      if (phase_ == Phase::Head && parser_->is_header_done()) {
+        Head next = AcceptHead();
+        if (next == Head::Refused) return false;
+        if (next == Head::Continue) {
+          Write("HTTP/1.1 100 Continue\r\n\r\n", &Connection::BeginBody);
+          return false;
+        }
+        StartBodyClock();
+      }
+      if (parser_->is_done()) {
+        Dispatch();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  enum class Head { Refused, Body, Continue };
+
+  // Checks a complete head: refuses it, or says how its body is to be read.
+  Head AcceptHead() {
+    const auto& head = parser_->get();
+    int fields = 0, lengths = 0, encodings = 0;
+    for (const auto& field : head) {
+      ++fields;
+      if (field.name() == http::field::content_length) ++lengths;
+      if (field.name() == http::field::transfer_encoding) ++encodings;
+    }
+    if (fields > shared_.settings.maxHeaders) {
+      Refuse(Failure(431, "HEADERS_TOO_LARGE",
+                     "The request has more than " + std::to_string(shared_.settings.maxHeaders) + " header fields."));
+      return Head::Refused;
+    }
+    // A length beside a transfer coding lets two readers of one stream disagree on where the body ends.
+    if (lengths > 0 && encodings > 0) {
+      Refuse(Failure(400, "BAD_REQUEST", "The request has both a Content-Length and a Transfer-Encoding."));
+      return Head::Refused;
+    }
+    // Bodies are read whole under the size limit, which needs the declared length.
+    if (encodings > 0) {
+      Refuse(Failure(411, "LENGTH_REQUIRED", "Send the body with a Content-Length, not chunked."));
+      return Head::Refused;
+    }
+    std::uint64_t length = parser_->content_length().value_or(0);
+    if (length > shared_.settings.maxBodyBytes) {
+      Refuse(Failure(413, "BODY_TOO_LARGE",
+                     "The body is larger than the limit of " + std::to_string(shared_.settings.maxBodyBytes) + " bytes."));
+      return Head::Refused;
+    }
+    parser_->eager(true);
+    bool continues = length > 0 && boost::beast::iequals(head[http::field::expect], "100-continue");
+    return continues ? Head::Continue : Head::Body;
+  }
+
+  void StartBodyClock() {
+    phase_ = Phase::Body;
+    SetDeadline(BodyAllowance(parser_->content_length().value_or(0), shared_.settings));
+  }
+
+  void BeginBody() {
+    StartBodyClock();
+    if (Parse()) ReadInput();
+  }
+
+  void Dispatch() {
+    phase_ = Phase::Working;
+    ClearDeadline();
+    auto& message = parser_->get();
+    ApiRequest request{std::string(message.method_string()), RoutedPath(message.target()),
+                       std::string(message[http::field::authorization]), std::move(message.body())};
+    bool keepAlive = message.keep_alive() && ++served_ < shared_.settings.keepAliveMaxRequests;
+    parser_.reset();
+    // The database work runs on a worker; the work guard keeps the I/O threads up until its reply is back.
+    asio::post(shared_.workers, [self = shared_from_this(), request = std::move(request), keepAlive,
+                                 work = asio::make_work_guard(shared_.io)]() mutable {
+      auto started = SteadyClock::now();
+      Reply reply = Answer(self->shared_.api, request);
+      double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
+      asio::post(self->Executor(), [self, request = std::move(request), reply = std::move(reply), keepAlive, ms] {
+        LogRequest(self->shared_.settings, self->address_, request.method, request.path, reply, ms);
+        if (self->closed_) return;
+        bool stillOpen = keepAlive && !self->shared_.Stopping();
+        self->Write(Serialize(reply, stillOpen, request.method != "HEAD"),
+                    stillOpen ? &Connection::BeginRequest : &Connection::Linger);
+      });
+    });
+  }
+
+  // Answers a request that is not read any further, and closes the connection after the reply.
+  void Refuse(const Reply& reply) {
+    std::string method, path;
+    if (parser_ && parser_->is_header_done()) {
+      method = std::string(parser_->get().method_string());
+      path = RoutedPath(parser_->get().target());
+    }
+    LogRequest(shared_.settings, address_, method.empty() ? "-" : method, path.empty() ? "-" : path, reply, 0);
+    parser_.reset();
+    Write(Serialize(reply, false, true), &Connection::Linger);
+  }
+
+  void Write(std::string text, Step then) {
+    out_ = std::move(text);
+    written_ = 0;
+    afterWrite_ = then;
+    phase_ = Phase::Writing;
+    SetDeadline(Seconds(shared_.settings.writeSeconds));
+    WriteOutput();
+  }
+
+  void WriteOutput() {
+    while (written_ < out_.size()) {
+      std::size_t put = 0;
+      Io io = WriteSome(out_.data() + written_, out_.size() - written_, put);
+      if (io == Io::Closed) return Close();
+      if (io != Io::Done) return WaitThen(io, &Connection::WriteOutput);
+      written_ += put;
+    }
+    std::string().swap(out_);
+    ((*this).*afterWrite_)();
+  }
+
+  // Ends the connection after its last reply: says so (TLS close_notify, then the TCP FIN) and reads
+  // and drops what the client still sends for a moment, so that unread input does not make the
+  // kernel reset the connection before the client has read that reply.
+  void Linger() {
+    phase_ = Phase::Closing;
+    pending_.clear();
+    if (ssl_) {
+      ERR_clear_error();
+      SSL_shutdown(ssl_);
+      ERR_clear_error();
+    }
+    boost::system::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    SetDeadline(std::chrono::seconds(1));
+    DropInput();
+  }
+
+  void DropInput() {
+    for (;;) {
+      boost::system::error_code ec;
+      std::size_t got = socket_.read_some(asio::buffer(readScratch), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        return WaitThen(Io::WantRead, &Connection::DropInput);
+      }
+      if (ec || got == 0) return Close();
+    }
+  }
+
+  Shared& shared_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  std::string address_;
+  SSL* ssl_ = nullptr;
+  Phase phase_ = Phase::Handshake;
+  bool closed_ = false;
+  std::uint64_t deadlines_ = 0;
+  int served_ = 0;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string pending_;  // input not yet parsed: a head still arriving, or the next request's start
+  std::string out_;
+  std::size_t written_ = 0;
+  Step afterWrite_ = nullptr;
+};
+
+SSL_CTX* MakeTlsContext(const ServerSettings& settings) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx) throw SettingsError("cannot set up TLS: " + OpenSslError());
+  auto fail = [ctx](const std::string& what) {
+    SSL_CTX_free(ctx);
+    throw SettingsError(what);
+  };
+  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET);
+  // Idle connections give their record buffers back; with tens of thousands open that is most of
+  // their memory. No session cache either: it would grow with the connections.
+  SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
+  SSL_CTX_set_num_tickets(ctx, 0);
+  if (SSL_CTX_use_certificate_chain_file(ctx, settings.certificate.c_str()) != 1) {
+    fail("cannot load the certificate " + settings.certificate + ": " + OpenSslError());
+  }
+  if (SSL_CTX_use_PrivateKey_file(ctx, settings.privateKey.c_str(), SSL_FILETYPE_PEM) != 1) {
+    fail("cannot load the private key " + settings.privateKey + ": " + OpenSslError());
+  }
+  if (SSL_CTX_check_private_key(ctx) != 1) {
+    fail("the private key does not match the certificate: " + OpenSslError());
+  }
+  return ctx;
+}
+
+}  // namespace
+
+class HttpFrontEnd::Impl {
+ public:
+  Impl(const ServerSettings& settings, const BackendApi& api)
+      : settings_(settings),
+        tls_(settings.plainHttp ? nullptr : MakeTlsContext(settings), &SSL_CTX_free),
+        workers_(static_cast<std::size_t>(settings.threads)),
+        shared_(settings, api, tls_.get(), workers_, ioContext_) {
+    shared_.lastClosedWhileStopping = [this] {
+      asio::post(acceptStrand_, [this] { stopTimer_.cancel(); });
+    };
+  }
+
+  ~Impl() {
+    workers_.join();
+  }
+
+  int Bind() {
+    try {
+      tcp::resolver resolver(ioContext_);
+      auto endpoint = resolver.resolve(settings_.host, std::to_string(settings_.port)).begin()->endpoint();
+      acceptor_.open(endpoint.protocol());
+      acceptor_.set_option(tcp::acceptor::reuse_address(true));
+      acceptor_.bind(endpoint);
+      acceptor_.listen(asio::socket_base::max_listen_connections);
+      return acceptor_.local_endpoint().port();
+    } catch (const std::exception& e) {
+      throw SettingsError("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) + ": " + e.what());
+    }
+  }
+
+  void Run() {
+    running_ = true;
+    asio::post(acceptStrand_, [this] { Accept(); });
+    unsigned count = settings_.ioThreads > 0 ? static_cast<unsigned>(settings_.ioThreads)
+                                             : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { ioContext_.run(); });
+    ioContext_.run();
+    for (auto& thread : threads) thread.join();
+    {
+      std::lock_guard lock(shared_.mutex);
+      shared_.finished = true;
+    }
+    workers_.join();
+    running_ = false;
+  }
+
+  void Stop() {
+    asio::post(acceptStrand_, [this] { StopAccepting(); });
+  }
+
+  bool IsRunning() const { return running_; }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(asio::make_strand(ioContext_),
+                           asio::bind_executor(acceptStrand_, [this](boost::system::error_code ec, auto socket) {
+                             Accepted(ec, tcp::socket(std::move(socket)));
+                           }));
+  }
+
+  void Accepted(boost::system::error_code ec, tcp::socket socket) {
+    if (!acceptor_.is_open()) return;
+    if (ec) {
+      // Out of file descriptors (or another passing failure): try again shortly instead of spinning.
+      acceptTimer_.expires_after(std::chrono::milliseconds(50));
+      acceptTimer_.async_wait([this](boost::system::error_code waited) {
+        if (!waited) Accept();
+      });
+      return;
+    }
+    boost::system::error_code noPeer;
+    auto peer = socket.remote_endpoint(noPeer);
+    std::string address = noPeer ? std::string("-") : peer.address().to_string();
+    // Over a limit, the connection is closed at once, before any TLS work.
+    if (shared_.Admit(address)) {
+      auto connection = std::make_shared<Connection>(shared_, std::move(socket), std::move(address));
+      asio::post(connection->Executor(), [connection] { connection->Start(); });
+    }
+    Accept();
+  }
+
+  void StopAccepting() {
+    {
+      std::lock_guard lock(shared_.mutex);
+      if (shared_.stopping) return;
+      shared_.stopping = true;
+    }
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    acceptTimer_.cancel();
+    auto open = shared_.Open();
+    ServerLog::Info("stopped accepting; " + std::to_string(open.size()) + " connections to finish");
+    if (open.empty()) return;
+    for (auto& connection : open) asio::post(connection->Executor(), [connection] { connection->Drain(); });
+    stopTimer_.expires_after(Seconds(settings_.stopSeconds));
+    stopTimer_.async_wait([this](boost::system::error_code ec) {
+      if (ec) return;
+      auto late = shared_.Open();
+      if (!late.empty()) ServerLog::Warning("stop deadline: closing " + std::to_string(late.size()) + " connections");
+      for (auto& connection : late) asio::post(connection->Executor(), [connection] { connection->Close(); });
+    });
+  }
+
+  const ServerSettings& settings_;
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls_;
+  asio::thread_pool workers_;
+  Shared shared_;
+  // Destroyed first: connections still queued in it release their places in `shared_`.
+  asio::io_context ioContext_;
+  asio::strand<asio::io_context::executor_type> acceptStrand_{asio::make_strand(ioContext_)};
+  tcp::acceptor acceptor_{acceptStrand_};
+  asio::steady_timer acceptTimer_{acceptStrand_};
+  asio::steady_timer stopTimer_{acceptStrand_};
+  std::atomic<bool> running_{false};
+};
+
+HttpFrontEnd::HttpFrontEnd(const ServerSettings& settings, const BackendApi& api) {
+  // TLS writes to a client that has hung up would otherwise end the whole process with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  impl_ = std::make_unique<Impl>(settings, api);
 }
 
 HttpFrontEnd::~HttpFrontEnd() = default;
 
-int HttpFrontEnd::Bind() {
-  int port = settings_.port;
-  if (port == 0) {
-    port = http_->bind_to_any_port(settings_.host);
-    if (port < 0) port = 0;
-  } else if (!http_->bind_to_port(settings_.host, port)) {
-    port = 0;
+int HttpFrontEnd::Bind() { return impl_->Bind(); }
+
+void HttpFrontEnd::Run() { impl_->Run(); }
+
+void HttpFrontEnd::Stop() { impl_->Stop(); }
+
+bool HttpFrontEnd::IsRunning() const { return impl_->IsRunning(); }
+
+std::uint64_t RaiseOpenFilesLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
   }
-  if (port == 0) {
-    throw SettingsError("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port));
-  }
-  return port;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
 }
-
-void HttpFrontEnd::Run() { http_->listen_after_bind(); }
-
-void HttpFrontEnd::Stop() { http_->stop(); }
-
-bool HttpFrontEnd::IsRunning() const { return http_->is_running(); }
 
 }  // namespace woodspin::server

@@ -1,18 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "server/BackendApi.h"
 #include "server/ServerSettings.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace woodspin::server {
 
-// Serves a BackendApi over HTTPS (or plain HTTP on loopback when the settings ask for it)
-// with cpp-httplib: keep-alive, the body limit, and one log line per refused request.
+// Serves a BackendApi over HTTPS (or plain HTTP on loopback when the settings ask for it).
+// Event-driven: a fixed set of I/O threads serves every open connection, and the requests'
+// database work runs on a pool of workers, so an open connection costs memory, not a thread.
+// Every phase of a connection has a deadline and every head a size limit (the `limits.*` settings).
 class HttpFrontEnd {
  public:
   // Loads the certificate and key; throws SettingsError when they cannot be used.
@@ -22,16 +20,21 @@ class HttpFrontEnd {
   // Listens on the settings' host and port (0: any free port) and answers the port. Connections
   // made from now on wait in the queue until Run accepts them. Throws when the port is taken.
   int Bind();
-  // Accepts and answers until Stop; call after Bind.
+  // Accepts and answers until a Stop has finished; call once, after Bind.
   void Run();
+  // Stops accepting, closes idle connections, lets the requests under way finish within
+  // `limits.stopSeconds` and then closes the rest; Run returns once all are closed.
+  // Safe from any thread, more than once.
   void Stop();
   bool IsRunning() const;
 
+  class Impl;
+
  private:
-  class Handlers;
-  const ServerSettings& settings_;
-  std::unique_ptr<Handlers> handlers_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<Impl> impl_;
 };
+
+// Raises this process's soft limit on open files to its hard limit and answers the limit in force.
+std::uint64_t RaiseOpenFilesLimit();
 
 }  // namespace woodspin::server

@@ -69,6 +69,13 @@ int Serve(ServerSettings settings, bool development) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // Each open connection is a file descriptor.
+  std::uint64_t openFiles = RaiseOpenFilesLimit();
+  ServerLog::Info("open files limit " + std::to_string(openFiles));
+  if (openFiles < static_cast<std::uint64_t>(settings.maxConnections) + 64) {
+    ServerLog::Warning("the open files limit " + std::to_string(openFiles) + " is below limits.maxConnections (" +
+                       std::to_string(settings.maxConnections) + ") plus the server's own files");
+  }
   BackendService service(std::move(settings));
   int port = service.Bind();
   ServerLog::Info(std::string("serving ") + (service.Settings().plainHttp ? "plain HTTP" : "HTTPS") + " on " +

@@ -44,6 +44,16 @@ class Section {
     return v->get<std::int64_t>();
   }
 
+  // A duration in seconds, fractions allowed.
+  double Seconds(std::string_view name, double fallback, double low, double high) const {
+    const json* v = Find(name);
+    if (!v) return fallback;
+    if (!v->is_number() || v->get<double>() < low || v->get<double>() > high) {
+      Fail(Key(name), "must be a number of seconds from " + Number(low) + " to " + Number(high));
+    }
+    return v->get<double>();
+  }
+
   bool Boolean(std::string_view name, bool fallback) const {
     const json* v = Find(name);
     if (!v) return fallback;
@@ -60,6 +70,8 @@ class Section {
   const json& Node() const { return node_; }
 
  private:
+  static std::string Number(double value) { return json(value).dump(); }
+
   const json& node_;
   std::string path_;
 };
@@ -164,9 +176,20 @@ std::vector<engine::KnownSetting> ServerSettingKeys() {
       {"token.secret", Text},
       {"token.lifetimeSeconds", WholeNumber},
       {"limits.maxBodyBytes", WholeNumber},
-      {"limits.threads", WholeNumber},
-      {"limits.keepAliveSeconds", WholeNumber},
+      {"limits.maxHeadBytes", WholeNumber},
+      {"limits.maxHeaders", WholeNumber},
+      {"limits.handshakeSeconds", Number},
+      {"limits.headSeconds", Number},
+      {"limits.bodySeconds", Number},
+      {"limits.bodyMinBytesPerSecond", WholeNumber},
+      {"limits.keepAliveSeconds", Number},
       {"limits.keepAliveMaxRequests", WholeNumber},
+      {"limits.writeSeconds", Number},
+      {"limits.maxConnections", WholeNumber},
+      {"limits.maxConnectionsPerAddress", WholeNumber},
+      {"limits.ioThreads", WholeNumber},
+      {"limits.threads", WholeNumber},
+      {"limits.stopSeconds", Number},
       {"log.requests", TrueOrFalse},
       {"applications.*.gamePackageId", Text},
       {"applications.*.gameId", WholeNumber},
@@ -248,10 +271,23 @@ ServerSettings ReadServerSettings(const json& values) {
   out.tokenLifetimeSeconds = token.Integer("lifetimeSeconds", out.tokenLifetimeSeconds, 60, 365LL * 86400);
   Section limits = root.Child("limits");
   out.maxBodyBytes = static_cast<std::size_t>(limits.Integer("maxBodyBytes", 65536, 256, 64LL * 1024 * 1024));
-  out.threads = static_cast<int>(limits.Integer("threads", out.threads, 2, 1024));
-  out.keepAliveSeconds = static_cast<int>(limits.Integer("keepAliveSeconds", out.keepAliveSeconds, 1, 3600));
+  out.maxHeadBytes = static_cast<std::size_t>(limits.Integer("maxHeadBytes", 16384, 1024, 1024 * 1024));
+  out.maxHeaders = static_cast<int>(limits.Integer("maxHeaders", out.maxHeaders, 8, 10000));
+  out.handshakeSeconds = limits.Seconds("handshakeSeconds", out.handshakeSeconds, 0.05, 600);
+  out.headSeconds = limits.Seconds("headSeconds", out.headSeconds, 0.05, 600);
+  out.bodySeconds = limits.Seconds("bodySeconds", out.bodySeconds, 0.05, 3600);
+  out.bodyMinBytesPerSecond =
+      static_cast<std::size_t>(limits.Integer("bodyMinBytesPerSecond", 65536, 1, 1024LL * 1024 * 1024));
+  out.keepAliveSeconds = limits.Seconds("keepAliveSeconds", out.keepAliveSeconds, 0.05, 3600);
   out.keepAliveMaxRequests =
       static_cast<int>(limits.Integer("keepAliveMaxRequests", out.keepAliveMaxRequests, 1, 1000000000));
+  out.writeSeconds = limits.Seconds("writeSeconds", out.writeSeconds, 0.05, 600);
+  out.maxConnections = static_cast<int>(limits.Integer("maxConnections", out.maxConnections, 1, 10000000));
+  out.maxConnectionsPerAddress =
+      static_cast<int>(limits.Integer("maxConnectionsPerAddress", out.maxConnectionsPerAddress, 0, 10000000));
+  out.ioThreads = static_cast<int>(limits.Integer("ioThreads", out.ioThreads, 0, 1024));
+  out.threads = static_cast<int>(limits.Integer("threads", out.threads, 1, 1024));
+  out.stopSeconds = limits.Seconds("stopSeconds", out.stopSeconds, 0, 3600);
   out.logRequests = root.Child("log").Boolean("requests", out.logRequests);
   Section apps = root.Child("applications");
   for (auto& [name, value] : apps.Node().items()) {

@@ -73,10 +73,24 @@ struct ServerSettings {
   DatabaseSettings database;
   std::string tokenSecret;  // empty until set or made for a development run
   std::int64_t tokenLifetimeSeconds = 86400;
+  // What one connection may take before it is refused or closed; durations in seconds.
   std::size_t maxBodyBytes = 65536;
-  int threads = 64;
-  int keepAliveSeconds = 5;
+  std::size_t maxHeadBytes = 16384;
+  int maxHeaders = 100;
+  double handshakeSeconds = 10;
+  double headSeconds = 10;                    // from the head's first byte
+  double bodySeconds = 30;                    // at most, whatever the body's size
+  std::size_t bodyMinBytesPerSecond = 65536;  // slower bodies are cut off
+  double keepAliveSeconds = 60;               // idle between requests
   int keepAliveMaxRequests = 10000;
+  double writeSeconds = 10;  // a reply the client does not take in this time ends its connection
+  int maxConnections = 50000;
+  int maxConnectionsPerAddress = 256;  // 0: no limit (behind a load balancer)
+  // The process: threads that serve the connections (0: one per core), workers that run the
+  // requests' database work, and how long a stop waits for the requests under way.
+  int ioThreads = 0;
+  int threads = 64;
+  double stopSeconds = 10;
   bool logRequests = true;
   std::vector<AppSettings> applications;
 

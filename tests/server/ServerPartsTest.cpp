@@ -100,6 +100,9 @@ TEST(ServerSettingsCheck, RefusesSettingsThatCannotServeSafely) {
       {"negative cooldown", [](json& v) { v["applications"]["woodspin"]["cooldownSeconds"]["gameplayCD"] = -1; }},
       {"cooldown type the game never sends",
        [](json& v) { v["applications"]["woodspin"]["cooldownSeconds"]["gamePlayCD"] = 60; }},
+      {"a deadline of no time", [](json& v) { v["limits"]["headSeconds"] = 0; }},
+      {"a deadline as text", [](json& v) { v["limits"]["keepAliveSeconds"] = "60"; }},
+      {"negative connections per address", [](json& v) { v["limits"]["maxConnectionsPerAddress"] = -1; }},
   };
   for (const Case& c : cases) {
     json values = valid();
