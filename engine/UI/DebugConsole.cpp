@@ -20,6 +20,7 @@ namespace {
 constexpr int ConsoleSortingOrder = 30000;
 constexpr std::size_t LongestLine = 400;
 constexpr float Margin = 12.f;
+constexpr float ToggleHeight = 70.f;
 
 Ref<DebugConsole>& Instance() {
   static Ref<DebugConsole> instance;
@@ -86,7 +87,7 @@ void DebugConsole::Build() {
   panel_ = panel.GetEntity().MakeRef();
 
   auto& toggle = Child(root, "ConsoleToggle", {1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f});
-  toggle.SetSizeDelta({120.f, 70.f});
+  toggle.SetSizeDelta({120.f, ToggleHeight});
   toggle.GetEntity().AddComponent<UiImage>().SetColor({0.2f, 0.2f, 0.2f, 0.8f});
   toggle.GetEntity().AddComponent<Button>().AddClickListener([this] { Toggle(); });
   auto& caption = Child(toggle.GetEntity(), "Caption", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f});
@@ -125,7 +126,8 @@ void DebugConsole::Refresh() {
   if (canvas) canvas->Refresh();
   panelRect->Apply();
   float width = panelRect->Size().x - 2.f * Margin;
-  float room = panelRect->Size().y - 2.f * Margin;
+  // The top band holds the corner buttons: no line goes under them.
+  float room = panelRect->Size().y - 2.f * Margin - topInset_;
 
   // Newest lines first, each label as tall as its wrapped text, until the panel is full.
   const auto& lines = Log::Lines();
@@ -136,6 +138,8 @@ void DebugConsole::Refresh() {
       auto& rect = Child(*panel, "Line", {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
       auto& label = rect.GetEntity().AddComponent<Label>();
       label.SetRichText(false);
+      label.SetWrap(true);
+      label.SetLongWords(detail::LongWords::Break);  // replies and paths carry long runs without spaces
       label.SetRaycastTarget(false);
       labels_.push_back(MakeRef(&label));
     }
@@ -175,6 +179,8 @@ void DebugConsole::LoadFields(const nlohmann::json& fields) {
   reader.Read("startOpen", startOpen_);
   reader.Read("fontSize", fontSize_);
   reader.Read("heightFraction", heightFraction_);
+  reader.Read("topInset", topInset_);
+  topInset_ = std::max(topInset_, 0.f);
   heightFraction_ = std::clamp(heightFraction_, 0.1f, 1.f);
   reader.Read("background", background_);
 }

@@ -43,6 +43,7 @@ class DebugConsole : public Component {
   bool startOpen_ = true;
   float fontSize_ = 30.f;
   float heightFraction_ = 0.5f;  // of the screen, from the top
+  float topInset_ = 70.f;        // kept free of lines: the row of corner buttons (its own toggle among them)
   Color background_{0.f, 0.f, 0.f, 0.7f};
   bool open_ = false;
   bool built_ = false;

@@ -39,14 +39,14 @@ const detail::TextBlock& Label::Layout(bool wrapped, const std::optional<UiRect>
   float wrapWidth = 0.f;
   if (wrapped && wrap_) wrapWidth = own ? std::max(1.f, own->width * PixelScale()) : 0.f;
   std::string key = std::to_string(pixels) + "|" + std::to_string(wrapWidth) + "|" + (bold_ ? "b" : "") +
-                    (richText_ ? "r" : "") + "|" + std::to_string(lineSpacing_) + "|" + text_;
+                    (richText_ ? "r" : "") + (longWords_ == detail::LongWords::Break ? "w" : "") + "|" + std::to_string(lineSpacing_) + "|" + text_;
   auto& slot = wrapped ? cache_->wrapped : cache_->unwrapped;
   if (key != slot.key) {
     std::vector<TextRun> runs = richText_ ? ParseRichText(text_) : std::vector<TextRun>{{text_, false, std::nullopt}};
     if (bold_) {
       for (auto& run : runs) run.bold = true;
     }
-    slot.block = detail::LayoutText(runs, pixels, wrapWidth, lineSpacing_);
+    slot.block = detail::LayoutText(runs, pixels, wrapWidth, lineSpacing_, longWords_);
     slot.key = std::move(key);
   }
   return slot.block;

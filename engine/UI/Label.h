@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/UI/Graphic.h"
+#include "engine/UI/TextLayout.h"
 
 namespace engine {
 
@@ -39,6 +40,9 @@ class Label : public Graphic {
   void SetRichText(bool rich) { richText_ = rich; }
   bool Wrap() const { return wrap_; }
   void SetWrap(bool wrap) { wrap_ = wrap; }
+  // Wrapped text: a word wider than the rectangle stands alone on its line, or is broken.
+  detail::LongWords LongWords() const { return longWords_; }
+  void SetLongWords(detail::LongWords longWords) { longWords_ = longWords; }
   float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
@@ -64,6 +68,7 @@ class Label : public Graphic {
   TextAlignment alignment_ = TextAlignment::UpperLeft;
   bool richText_ = true;
   bool wrap_ = true;
+  detail::LongWords longWords_ = detail::LongWords::StandAlone;
   float lineSpacing_ = 1.f;
 
   struct Cache;

@@ -70,6 +70,26 @@ std::vector<Token> Tokenize(const std::vector<TextRun>& runs) {
   return tokens;
 }
 
+// Splits a word wider than `width` into pieces that each fit (at least one character each),
+// between UTF-8 characters.
+std::vector<std::string_view> BreakWord(std::string_view word, bool bold, int pixelSize, float width) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start < word.size()) {
+    std::size_t end = start;
+    std::size_t fits = start;
+    while (end < word.size()) {
+      std::size_t next = end + 1;
+      while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+      if (fits > start && MeasureTextWidth(word.substr(start, next - start), bold, pixelSize) > width) break;
+      fits = end = next;
+    }
+    pieces.push_back(word.substr(start, fits - start));
+    start = fits;
+  }
+  return pieces;
+}
+
 }  // namespace
 
 bool FontsAvailable() { return Font(false, 16) != nullptr && Font(true, 16) != nullptr; }
@@ -88,7 +108,8 @@ float FontLineSkip(int pixelSize) {
   return font ? static_cast<float>(TTF_FontLineSkip(font)) : 0.f;
 }
 
-TextBlock LayoutText(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth, float lineSpacing) {
+TextBlock LayoutText(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth, float lineSpacing,
+                     LongWords longWords) {
   TextBlock block;
   block.lineHeight = FontLineSkip(pixelSize) * lineSpacing;
   auto tokens = Tokenize(runs);
@@ -111,21 +132,29 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, int pixelSize, float wrap
       continue;
     }
     float w = MeasureTextWidth(token.text, token.run->bold, pixelSize);
-    if (token.kind == TokenKind::Word && wrapWidth > 0.f && x > 0.f && x + w > wrapWidth) {
-      endLine();
-      wrapped = true;
-    }
     if (token.kind == TokenKind::Space && x == 0.f && wrapped) continue;
-    auto& pieces = block.pieces;
-    if (!pieces.empty() && pieces.back().line == line && pieces.back().bold == token.run->bold &&
-        pieces.back().color == token.run->color) {
-      pieces.back().text.append(token.text);
-      pieces.back().width += w;
-    } else {
-      pieces.push_back({std::string(token.text), token.run->bold, token.run->color, x, w, line});
+    // A word wider than the whole line (a long path, a JSON text) is broken between characters.
+    std::vector<std::string_view> parts = {token.text};
+    if (longWords == LongWords::Break && token.kind == TokenKind::Word && wrapWidth > 0.f && w > wrapWidth) {
+      parts = BreakWord(token.text, token.run->bold, pixelSize, wrapWidth);
     }
-    x += w;
-    if (token.kind == TokenKind::Word) contentEnd = x;
+    for (auto part : parts) {
+      if (parts.size() > 1) w = MeasureTextWidth(part, token.run->bold, pixelSize);
+      if (token.kind == TokenKind::Word && wrapWidth > 0.f && x > 0.f && x + w > wrapWidth) {
+        endLine();
+        wrapped = true;
+      }
+      auto& pieces = block.pieces;
+      if (!pieces.empty() && pieces.back().line == line && pieces.back().bold == token.run->bold &&
+          pieces.back().color == token.run->color) {
+        pieces.back().text.append(part);
+        pieces.back().width += w;
+      } else {
+        pieces.push_back({std::string(part), token.run->bold, token.run->color, x, w, line});
+      }
+      x += w;
+      if (token.kind == TokenKind::Word) contentEnd = x;
+    }
   }
   endLine();
   for (float w : block.lineWidths) block.width = std::max(block.width, w);

@@ -28,11 +28,15 @@ struct TextBlock {
   float height = 0.f;
 };
 
+// What wrapping does with a word wider than the whole line.
+enum class LongWords { StandAlone, Break };
+
 // Lays out runs at a font size in pixels, breaking lines at "\n" and, when
-// wrapWidth is positive, between words that would pass it (a longer word
-// stands alone on its line). Measured with the same DejaVu faces the
-// painter draws with, so layout and drawing agree.
-TextBlock LayoutText(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth, float lineSpacing = 1.f);
+// wrapWidth is positive, between words that would pass it; a longer word
+// stands alone on its line, or is broken between characters. Measured with
+// the same DejaVu faces the painter draws with, so layout and drawing agree.
+TextBlock LayoutText(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth, float lineSpacing = 1.f,
+                     LongWords longWords = LongWords::StandAlone);
 float MeasureTextWidth(std::string_view utf8, bool bold, int pixelSize);
 float FontLineSkip(int pixelSize);
 // False when the font files cannot be opened (text then measures as empty).

@@ -174,6 +174,37 @@ TEST_F(ConsoleTest, ShowsTheNewestLogLinesNewestLast) {
   EXPECT_EQ(lines[lines.size() - 2], "line 199");
 }
 
+// The row of corner buttons (the toggle, a program's own) stays clear of lines, and a line longer
+// than the panel is wide, spaces or none, wraps onto more lines inside it.
+TEST_F(ConsoleTest, LinesStayBelowTheCornerButtonsAndLongOnesWrap) {
+  auto& console = OpenConsole();
+  for (int i = 0; i < 200; ++i) Log::Info("line " + std::to_string(i));
+  const std::string reply = "{\"data\":{\"accessToken\":\"***\",\"timeExpired\":\"2027-04-28T09:31:01.0032\"," +
+                            std::string(160, 'x') + "}}";
+  Log::Info(reply);
+  driver_->Step(2);
+  ASSERT_EQ(console.VisibleLines().back(), reply);
+  auto* panel = World::Get().Find("ConsolePanel");
+  ASSERT_NE(panel, nullptr);
+  const auto panelCorners = panel->GetComponent<RectTransform>()->WorldCorners();
+  const float panelTop = panelCorners[1].y, panelRight = panelCorners[2].x;
+  float highestTop = 0.f;
+  RectTransform* newest = nullptr;
+  RectTransform* single = nullptr;
+  for (auto* label : World::Get().FindObjectsOfType<Label>()) {
+    if (label->GetEntity().Name() != "Line") continue;
+    auto corners = label->Rect()->WorldCorners();
+    highestTop = std::max(highestTop, corners[1].y);
+    EXPECT_LE(corners[2].x, panelRight);
+    if (label->Text() == reply) newest = label->Rect();
+    if (label->Text() == "line 199") single = label->Rect();
+  }
+  EXPECT_LE(highestTop, panelTop - 70.f) << "the first line sits under the corner buttons";
+  ASSERT_NE(newest, nullptr);
+  ASSERT_NE(single, nullptr);
+  EXPECT_GE(newest->Size().y, 3.f * single->Size().y) << "the long line wraps";
+}
+
 TEST_F(ConsoleTest, TheConsoleKeyTogglesItAndItTakesNoTapsButItsToggle) {
   auto& console = OpenConsole();
   Log::Info("hello");

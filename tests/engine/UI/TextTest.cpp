@@ -70,6 +70,29 @@ TEST(TextLayoutTest, WrapsBetweenWordsAndBreaksAtNewlines) {
   EXPECT_NEAR(block.lineWidths[0], twoWords, 1.f);
 }
 
+// Asked to, wrapping breaks a word wider than the line between characters, so nothing runs past the
+// edge; each piece fits, and the pieces read as the word.
+TEST(TextLayoutTest, ALongWordIsBrokenWhenAskedTo) {
+  ASSERT_TRUE(detail::FontsAvailable());
+  const int size = 30;
+  const std::string word = "{\"accessToken\":\"***\",\"timeExpired\":\"2027-04-28T09:31:01\"}";
+  const float width = detail::MeasureTextWidth(word, false, size) / 3.f;
+  auto block = detail::LayoutText({{"ok " + word + " end", false, std::nullopt}}, size, width, 1.f, detail::LongWords::Break);
+  auto lines = LineTexts(block);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "ok ");
+  std::string joined;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) joined += lines[i];
+  EXPECT_EQ(joined + lines.back(), word + " end");
+  for (float w : block.lineWidths) EXPECT_LE(w, width + 0.5f);
+  // Characters of more than one byte stay whole.
+  auto accents = detail::LayoutText({{"ĐăngNhậpThànhCông", false, std::nullopt}}, size, 40.f, 1.f, detail::LongWords::Break);
+  for (auto& line : LineTexts(accents)) EXPECT_FALSE(line.empty());
+  std::string rejoined;
+  for (auto& line : LineTexts(accents)) rejoined += line;
+  EXPECT_EQ(rejoined, "ĐăngNhậpThànhCông");
+}
+
 TEST(TextLayoutTest, RunsKeepTheirStyleAcrossLines) {
   auto runs = ParseRichText("<b>Bold words</b> then <color=red>red</color>");
   auto block = detail::LayoutText(runs, 40, 0.f);
