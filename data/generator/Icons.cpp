@@ -148,13 +148,21 @@ float Flag(Vec2 q) {
   return std::min(pole, Polygon(q, cloth));
 }
 
+// The ad network's mark beside a native ad: an "i" in a ring.
+float AdChoices(Vec2 q) {
+  float ring = Ring(q, {}, 0.78f, 0.1f);
+  float letter = std::min(Circle(q, {0, -0.36f}, 0.12f), Capsule(q, {0, -0.08f}, {0, 0.4f}, 0.11f));
+  return std::min(ring, letter);
+}
+
 const std::map<std::string, Glyph>& Glyphs() {
   static const std::map<std::string, Glyph> glyphs = {
       {"gear", Gear},       {"sound_on", SoundOn}, {"sound_off", SoundOff}, {"music", Music}, {"vibration", Vibration},
       {"home", Home},       {"restart", Restart},  {"play", Play},          {"shop", Shop},   {"gift", Gift},
       {"video", Video},     {"lock", Lock},        {"close", Close},        {"back", Back},   {"star", Star},
       {"check", Check},     {"plus", Plus},        {"trophy", Trophy},      {"skull", Skull}, {"knife", Knife},
-      {"clock", Clock},     {"no_connection", NoConnection}, {"flag", Flag}};
+      {"clock", Clock},     {"no_connection", NoConnection}, {"flag", Flag},
+      {"ad_choices", AdChoices}};
   return glyphs;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/AdNetwork/AdNetwork.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "engine/Render/RenderSystem.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/World.h"
+#include "engine/UI/PointerEvents.h"
 #include "engine/Tasks/Scheduler.h"
 #include "platform/AdNetwork/AdOverlay.h"
 #include "platform/AdNetwork/RewardCallbackSender.h"
@@ -52,6 +54,15 @@ class AppStateWatcher : public engine::Component {
   }
   void OnApplicationPause(bool paused) override {
     if (onPause) onPause(paused);
+  }
+};
+
+// Put on each object an app registers with a native ad: a tap on it is the ad's click.
+class NativeAdTapArea : public engine::Component, public engine::PointerHandler {
+ public:
+  std::weak_ptr<NativeAd> ad;
+  void OnPointerClick(const engine::PointerEvent&) override {
+    if (auto shown = ad.lock()) shown->RecordClick();
   }
 };
 
@@ -109,6 +120,8 @@ struct AdNetwork::Impl {
   std::unique_ptr<Viewing> showing;
   std::unique_ptr<detail::FullScreenOverlay> overlay;
   std::vector<std::unique_ptr<Viewing>> finishing;  // closed, reward callback still out
+
+  std::vector<std::weak_ptr<NativeAd>> registeredNatives;  // watched for their impression
 
   std::vector<std::shared_ptr<BannerView>> banners;
   std::map<BannerView*, std::unique_ptr<detail::BannerStrip>> strips;
@@ -346,6 +359,17 @@ struct AdNetwork::Impl {
     }
   }
 
+  // A registered native ad makes its impression the first frame one of its objects is on screen.
+  void StepNatives() {
+    std::erase_if(registeredNatives, [](const std::weak_ptr<NativeAd>& weak) {
+      auto ad = weak.lock();
+      if (!ad || ad->destroyed_ || ad->impressionRecorded_) return true;
+      if (!ad->AnyViewOnScreen()) return false;
+      ad->RecordImpression();
+      return true;
+    });
+  }
+
   void StepBanners() {
     for (auto it = strips.begin(); it != strips.end();) {
       bool keep = false;
@@ -466,7 +490,33 @@ void BannerView::Destroy() {
   std::erase_if(banners, [this](const std::shared_ptr<BannerView>& b) { return b.get() == this; });
 }
 
+void NativeAd::RegisterView(NativeAsset asset, engine::Entity& view) {
+  std::erase_if(views_, [asset](const auto& registered) { return registered.first == asset; });
+  views_.emplace_back(asset, view.MakeRef());
+  auto* area = view.GetComponent<NativeAdTapArea>();
+  if (!area) area = &view.AddComponent<NativeAdTapArea>();
+  area->ad = weak_from_this();
+  auto& watched = AdNetwork::Get().State().registeredNatives;
+  const bool known = std::any_of(watched.begin(), watched.end(), [this](const std::weak_ptr<NativeAd>& w) { return w.lock().get() == this; });
+  if (!known && !impressionRecorded_) watched.push_back(weak_from_this());
+}
+
+engine::Entity* NativeAd::RegisteredView(NativeAsset asset) const {
+  for (const auto& [registered, view] : views_) {
+    if (registered == asset) return view.Get();
+  }
+  return nullptr;
+}
+
+bool NativeAd::AnyViewOnScreen() const {
+  return std::any_of(views_.begin(), views_.end(), [](const auto& registered) {
+    auto* view = registered.second.Get();
+    return view && view->ActiveInHierarchy();
+  });
+}
+
 void NativeAd::RecordImpression() {
+  impressionRecorded_ = true;
   auto& state = AdNetwork::Get().State();
   state.Post([self = shared_from_this(), value = state.PaidValue(AdFormat::Native)] {
     if (self->destroyed_) return;
@@ -557,6 +607,7 @@ void AdNetwork::LoadNative(const std::string& unitId, AdRequest request, LoadCal
         ad->callToAction = state.Setting<std::string>("native.callToAction", ad->callToAction);
         ad->advertiser = state.Setting<std::string>("native.advertiser", ad->advertiser);
         ad->image = state.Setting<std::string>("native.image", ad->image);
+        ad->adChoicesLogo = state.Setting<std::string>("native.adChoicesLogo", ad->adChoicesLogo);
         ad->response_ = state.NewResponse();
         callback(ad, std::nullopt);
       },
@@ -634,6 +685,7 @@ std::optional<std::pair<engine::Vec2, engine::Vec2>> AdNetwork::BannerRect() {
 void AdNetwork::BeginFrame() {
   auto& state = *impl_;
   state.StepBanners();
+  state.StepNatives();
   state.TakeInput();
 }
 

@@ -10,6 +10,8 @@
 #include "engine/App/Engine.h"
 #include "engine/Core/Listeners.h"
 #include "engine/Core/Math.h"
+#include "engine/Scene/Entity.h"
+#include "engine/Scene/Ref.h"
 
 namespace engine {
 class Engine;
@@ -174,6 +176,9 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   std::uint64_t generation_ = 0;  // a newer LoadAd supersedes an older one
 };
 
+// The parts of a native ad that the app shows in objects of its own and registers with the ad.
+enum class NativeAsset { Icon, AdChoicesLogo, Headline, CallToAction, Advertiser };
+
 // A native ad: the parts an app lays out itself.
 class NativeAd : public std::enable_shared_from_this<NativeAd> {
  public:
@@ -184,11 +189,18 @@ class NativeAd : public std::enable_shared_from_this<NativeAd> {
   std::string advertiser = "Test advertiser";
   engine::Color iconColor{0.2f, 0.6f, 1.f, 1.f};
   std::string image = "icon_diamond_pile_large";  // the ad's picture: a sprite of the generated art
+  std::string adChoicesLogo = "ad_choices_logo";  // the network's AdChoices mark, shown beside every native ad
   const ResponseInfo& GetResponseInfo() const { return response_; }
   void Destroy() { destroyed_ = true; }
   bool IsDestroyed() const { return destroyed_; }
-  // The app reports that the ad is on screen, or that it was tapped.
-  void RecordImpression();
+
+  // Registers the app's object that shows one part of the ad (replacing an earlier one for that
+  // part). The network counts the ad's one impression in the first frame a registered object is
+  // on screen, and a tap on any registered object is the ad's click.
+  void RegisterView(NativeAsset asset, engine::Entity& view);
+  engine::Entity* RegisteredView(NativeAsset asset) const;
+  bool ImpressionRecorded() const { return impressionRecorded_; }
+  // What the network does on a tap of a registered object.
   void RecordClick();
 
   std::function<void(const AdValue&)> onPaid;
@@ -197,8 +209,12 @@ class NativeAd : public std::enable_shared_from_this<NativeAd> {
 
  private:
   friend class AdNetwork;
+  void RecordImpression();
+  bool AnyViewOnScreen() const;
   std::string unitId_;
   ResponseInfo response_;
+  std::vector<std::pair<NativeAsset, engine::Ref<engine::Entity>>> views_;
+  bool impressionRecorded_ = false;
   bool destroyed_ = false;
 };
 

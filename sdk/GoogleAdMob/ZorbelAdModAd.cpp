@@ -58,6 +58,15 @@ platform::AdPosition Map(ZorbelBannerPosition position) {
   return platform::AdPosition::Bottom;
 }
 
+// A load that was still out at the next pass is asked for again, so two ads of one format can
+// arrive. The first one stays (it may be on screen already); a later one is destroyed, not kept.
+bool Accept(const ZorbelAdModAd::Ad& held, const ZorbelAdModAd::Ad& arrived, const char* what) {
+  if (!held) return true;
+  engine::Log::Info(std::string(what) + " ad arrived while one is held; the later one is destroyed");
+  arrived->Destroy();
+  return false;
+}
+
 // Runs `body` on the adapter if it is still alive when a network callback arrives.
 template <class Body>
 auto OnAdapter(engine::Ref<ZorbelAdModAd> adapter, Body body) {
@@ -71,6 +80,7 @@ auto OnAdapter(engine::Ref<ZorbelAdModAd> adapter, Body body) {
 ZorbelAdModAd* ZorbelAdModAd::Instance() { return Current().Get(); }
 
 void ZorbelAdModAd::InitializeOnLoad() {
+  if (Instance()) return;
   auto& world = engine::World::Get();
   auto& entity = world.CreateEntity("Zorbel Ad Mod");
   world.DontDestroyOnLoad(entity);
@@ -231,7 +241,10 @@ void ZorbelAdModAd::RequestNativeAd(engine::UiImage* image) {
                   }
                   engine::Log::Info("Native ad loaded");
                   self.nativeAd = ad;
-                  if (auto* picture = self.img.Get()) picture->SetSprite(ad->image);
+                  if (auto* picture = self.img.Get()) {
+                    picture->SetSprite(ad->image);
+                    ad->RegisterView(platform::NativeAsset::Icon, picture->GetEntity());
+                  }
                 }));
 }
 
@@ -266,6 +279,7 @@ void ZorbelAdModAd::LoadInterstitialAd() {
           engine::Log::Info("Interstitial ad failed to load" + ErrorText(error));
           return;
         }
+        if (!Accept(self.interstitialAd, ad, "Interstitial")) return;
         engine::Log::Info("Interstitial ad loaded !!" + ad->GetResponseInfo().ToString());
         self.interstitialAd = ad;
         self.onInstertialAdOpened = false;
@@ -284,6 +298,7 @@ void ZorbelAdModAd::LoadRewardedAd() {
           engine::Log::Info("Rewarded failed to load" + ErrorText(error));
           return;
         }
+        if (!Accept(self.rewardedAd, ad, "Rewarded")) return;
         engine::Log::Info("Rewarded ad loaded !!");
         self.rewardedAd = ad;
         self.onRewardAdOpened = false;
@@ -306,6 +321,7 @@ void ZorbelAdModAd::LoadAppOpenAd() {
           engine::Log::Error("app open ad failed to load an ad with error : " + ErrorText(error));
           return;
         }
+        if (!Accept(self.appOpenAd, ad, "App open")) return;
         engine::Log::Info("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
         self.appOpenAd = ad;
         self.closingOpenAppAd = false;
@@ -326,6 +342,7 @@ void ZorbelAdModAd::LoadRewardedInterstitialAd() {
           self.onInstertialRewardAdOpened = false;
           return;
         }
+        if (!Accept(self._rewardedInterstitialAd, ad, "Rewarded interstitial")) return;
         engine::Log::Info("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
         self._rewardedInterstitialAd = ad;
         self.closingInstertialRewardAd = false;
@@ -496,8 +513,6 @@ void ZorbelAdModAd::ShowInterstitialAd(std::string) {
   engine::Log::Info("Intersititial ad not ready!!");
   onInstertialAdOpened = false;
   InvokeOnce(InterstitialOnAdFailed, InterstitialOnAdSuccess);
-  // Nothing to show: ask for one now rather than at the next pass.
-  if (isInit) LoadInterstitialAd();
 }
 
 void ZorbelAdModAd::ShowRewardAds(std::string) {
@@ -519,7 +534,6 @@ void ZorbelAdModAd::ShowRewardAds(std::string) {
   engine::Log::Info("Rewarded ad not ready");
   onRewardAdOpened = false;
   InvokeOnce(RewardedOnAdFailed, RewardedOnAdSuccess);
-  if (isInit) LoadRewardedAd();
 }
 
 void ZorbelAdModAd::ShowRewardIntersitialAds() {
@@ -540,7 +554,6 @@ void ZorbelAdModAd::ShowRewardIntersitialAds() {
   }
   onInstertialRewardAdOpened = false;
   InvokeOnce(RewardedIntersitialOnAdFailed, RewardedIntersitialOnAdSuccess);
-  if (isInit) LoadRewardedInterstitialAd();
 }
 
 void ZorbelAdModAd::ShowOpenAppAD() {

@@ -32,7 +32,7 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   static inline ZorbelBannerPosition bannerPosition = static_cast<ZorbelBannerPosition>(0);
 
   // Creates the persistent "Zorbel Ad Mod" object with the adapter and puts it
-  // behind the façade; run once after the first scene has loaded.
+  // behind the façade; run after the first scene has loaded, and a no-op once the adapter exists.
   static void InitializeOnLoad();
   // Registers InitializeOnLoad with the scene manager; call before the first scene loads.
   static void RegisterLoadHook();

@@ -3,7 +3,6 @@
 #include "engine/Core/Log.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
-#include "engine/UI/Button.h"
 #include "engine/UI/Label.h"
 #include "engine/UI/UiImage.h"
 #include "engine/UI/UiTree.h"
@@ -14,8 +13,6 @@
 namespace Zorbel::SDK::Ads {
 
 namespace {
-// The AdChoices mark the view shows beside the picture: a sprite of the generated art.
-constexpr const char* AdChoicesSprite = "icon";
 
 template <class T>
 engine::Ref<T> Find(engine::Entity& root, const std::string& path) {
@@ -84,24 +81,21 @@ void ZorbelAdmobNativeAd::Update() {
   if (!nativeAdLoaded || !nativeAd) return;
   nativeAdLoaded = false;
   if (auto* icon = adIcon.Get()) icon->SetSprite(nativeAd->image);
-  if (auto* choices = adChoices.Get()) choices->SetSprite(AdChoicesSprite);
+  if (auto* choices = adChoices.Get()) choices->SetSprite(nativeAd->adChoicesLogo);
   if (auto* label = adHeadline.Get()) label->SetText(nativeAd->headline);
   if (auto* label = adAdvertiser.Get()) label->SetText(nativeAd->advertiser);
   if (auto* label = adCallToAction.Get()) label->SetText(nativeAd->callToAction);
   if (auto* label = adBody.Get()) label->SetText(nativeAd->body);
-  // The views are the ad's: it is on screen now, and a tap on its call to action is its click.
-  nativeAd->RecordImpression();
-  if (auto* label = adCallToAction.Get()) {
-    engine::Entity* holder = &label->GetEntity();
-    while (holder && !holder->GetComponent<engine::Button>()) holder = holder->Parent();
-    if (holder) {
-      auto* button = holder->GetComponent<engine::Button>();
-      button->RemoveAllClickListeners();
-      button->AddClickListener([ad = std::weak_ptr(nativeAd)] {
-        if (auto shown = ad.lock()) shown->RecordClick();
-      });
-    }
-  }
+  // The network counts the impression and the taps on the objects that show the ad.
+  using platform::NativeAsset;
+  auto enrol = [this](NativeAsset asset, engine::Component* view) {
+    if (view) nativeAd->RegisterView(asset, view->GetEntity());
+  };
+  enrol(NativeAsset::Icon, adIcon.Get());
+  enrol(NativeAsset::AdChoicesLogo, adChoices.Get());
+  enrol(NativeAsset::Headline, adHeadline.Get());
+  enrol(NativeAsset::CallToAction, adCallToAction.Get());
+  enrol(NativeAsset::Advertiser, adAdvertiser.Get());
 }
 
 }  // namespace Zorbel::SDK::Ads

@@ -6,6 +6,11 @@
 #include "engine/App/Input.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/UiSystem.h"
 #include "platform/AdNetwork/RewardCallbackSender.h"
 
 namespace {
@@ -210,6 +215,64 @@ TEST_F(AdNetworkTest, AppStateFollowsFocusAndMinimise) {
 TEST(RewardCallbackSignatureTest, MatchesTheBackEndsDocumentedExample) {
   EXPECT_EQ(detail::SignRewardCallback("example-secret", "tx-123", "ads-1", "com.zorbel.woodspin", 1, "reward"),
             "1a42ec19b23916102e66685adb68fc82ad8890a65f39524f595b2255408ac9df");
+}
+
+
+// The app shows a native ad in objects of its own and registers them: the network counts one
+// impression once one of them is on screen, and a tap on any of them is the ad's click.
+TEST_F(AdNetworkTest, ANativeAdCountsItsRegisteredViews) {
+  driver.GetEngine().AddSystem<engine::UiSystem>();
+  auto& world = engine::World::Get();
+  auto& canvas = world.CreateEntity("Canvas");
+  canvas.AddComponent<engine::RectTransform>();
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::CanvasRaycaster>();
+  auto& panel = world.CreateEntity("Panel", &canvas);
+  panel.AddComponent<engine::RectTransform>().SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  auto view = [&](const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax) -> engine::Entity& {
+    auto& entity = world.CreateEntity(name, &panel);
+    auto& rect = entity.AddComponent<engine::RectTransform>();
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetSizeDelta({});
+    entity.AddComponent<engine::Label>().SetText(name);
+    return entity;
+  };
+  auto& headline = view("Headline", {0.f, 0.5f}, {1.f, 1.f});
+  auto& callToAction = view("CallToAction", {0.f, 0.f}, {1.f, 0.5f});
+
+  std::shared_ptr<NativeAd> ad;
+  AdNetwork::LoadNative("unit-n", {}, [&](std::shared_ptr<NativeAd> a, std::optional<AdError>) { ad = std::move(a); });
+  ASSERT_TRUE(driver.RunUntil([&] { return ad != nullptr; }, 5.0));
+  EXPECT_FALSE(ad->adChoicesLogo.empty()) << "the network supplies its AdChoices mark";
+  int impressions = 0, paid = 0, clicks = 0;
+  ad->onImpressionRecorded = [&] { ++impressions; };
+  ad->onPaid = [&](const AdValue&) { ++paid; };
+  ad->onClicked = [&] { ++clicks; };
+
+  panel.SetActive(false);
+  ad->RegisterView(NativeAsset::Headline, headline);
+  ad->RegisterView(NativeAsset::CallToAction, callToAction);
+  EXPECT_EQ(ad->RegisteredView(NativeAsset::Headline), &headline);
+  EXPECT_EQ(ad->RegisteredView(NativeAsset::Icon), nullptr);
+  driver.Step(5);
+  EXPECT_EQ(impressions, 0) << "nothing registered is on screen yet";
+  panel.SetActive(true);
+  driver.Step(5);
+  EXPECT_EQ(impressions, 1);
+  EXPECT_EQ(paid, 1);
+
+  const float width = static_cast<float>(engine::Screen::Width()), height = static_cast<float>(engine::Screen::Height());
+  driver.Tap({width / 2.f, height * 0.25f});  // the headline, in the upper half
+  driver.Step(2);
+  driver.Tap({width / 2.f, height * 0.75f});  // the call to action
+  driver.Step(3);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(impressions, 1) << "one impression per ad";
+  // A registered object that is dropped, or an ad that is destroyed, counts nothing more.
+  ad->Destroy();
+  driver.Tap({width / 2.f, height * 0.25f});
+  driver.Step(3);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ TEST_F(NativeAdTest, TheViewTakesTheAccountsUnitAndFillsThePanelFromTheLastLoade
   EXPECT_EQ(label("Advertiser"), view.nativeAd->advertiser);
   EXPECT_FALSE(view.nativeAd->headline.empty());
   EXPECT_EQ(engine::detail::FindByPath(*panel, "Icon")->GetComponent<engine::UiImage>()->SpriteName(), view.nativeAd->image);
+  // The AdChoices mark is the one the network sent with the ad.
+  EXPECT_EQ(engine::detail::FindByPath(*panel, "Choices")->GetComponent<engine::UiImage>()->SpriteName(),
+            view.nativeAd->adChoicesLogo);
+  EXPECT_FALSE(view.nativeAd->adChoicesLogo.empty());
+  // Each of the five views is registered with the ad, so the network counts its impression and taps.
+  using platform::NativeAsset;
+  const std::pair<NativeAsset, const char*> registered[] = {{NativeAsset::Icon, "Icon"},
+                                                            {NativeAsset::AdChoicesLogo, "Choices"},
+                                                            {NativeAsset::Headline, "Headline"},
+                                                            {NativeAsset::CallToAction, "CallToAction"},
+                                                            {NativeAsset::Advertiser, "Advertiser"}};
+  for (const auto& [asset, path] : registered) {
+    EXPECT_EQ(view.nativeAd->RegisteredView(asset), engine::detail::FindByPath(*panel, path)) << path;
+  }
+  EXPECT_TRUE(view.nativeAd->ImpressionRecorded());
   std::size_t nativeLoads = 0;
   for (const auto& load : AdNetwork::SeenLoads()) nativeLoads += load.format == platform::AdFormat::Native && load.unitId == "u-native";
   EXPECT_EQ(nativeLoads, 2u);
@@ -104,6 +119,7 @@ TEST_F(NativeAdTest, TheAdaptersOwnRequestFillsOnePicture) {
   ASSERT_TRUE(driver->RunUntil([&] { return !picture.SpriteName().empty(); }, 5.0));
   ASSERT_NE(ZorbelAdModAd::Instance()->nativeAd, nullptr);
   EXPECT_EQ(picture.SpriteName(), ZorbelAdModAd::Instance()->nativeAd->image);
+  EXPECT_EQ(ZorbelAdModAd::Instance()->nativeAd->RegisteredView(platform::NativeAsset::Icon), &picture.GetEntity());
 }
 
 TEST_F(NativeAdTest, ShowHideAdsKeepsItsObjectOnlyForAccountsWithAdKeys) {

@@ -120,11 +120,13 @@ TEST_F(ZorbelAdModAdTest, ARewardedAdWatchedToItsRewardIsConfirmedAndReportsReve
 TEST_F(ZorbelAdModAdTest, ShowsFailAtOnceWithNothingLoadedOrAnotherAdUp) {
   for (auto format : {AdFormat::Interstitial, AdFormat::Rewarded}) AdNetwork::SetLoadLatency(format, 3.0);
   LogInWithKeys();
-  // Nothing loaded yet: fails in the same call, and asks for an interstitial now.
+  // Nothing loaded yet: fails in the same call and asks for nothing; the reload pass is the only loader.
   auto interstitial = ZorbelSupport::ShowInterstitialAdAsync("");
   ASSERT_TRUE(interstitial.IsDone());
   EXPECT_FALSE(interstitial.Result());
-  EXPECT_EQ(Loads(AdFormat::Interstitial), 2u);
+  EXPECT_FALSE(Await(ZorbelSupport::ShowVideoRewardAsync(RewardAdsPosition::Normal, "gameplayCD", "")).isSuccess);
+  EXPECT_EQ(Loads(AdFormat::Interstitial), 1u);
+  EXPECT_EQ(Loads(AdFormat::Rewarded), 1u);
   EXPECT_TRUE(engine::Log::Contains("Intersititial ad not ready!!"));
 
   WaitForFullScreenAds();
@@ -135,6 +137,46 @@ TEST_F(ZorbelAdModAdTest, ShowsFailAtOnceWithNothingLoadedOrAnotherAdUp) {
   EXPECT_FALSE(second.Result());
   ASSERT_TRUE(driver->RunUntil([&] { return reward.IsDone(); }, 60.0));
   EXPECT_TRUE(reward.Result().isSuccess);
+}
+
+TEST_F(ZorbelAdModAdTest, ARewardedInterstitialShownWithNothingLoadedFailsAtOnceAndLogsNothing) {
+  AdNetwork::SetLoadLatency(AdFormat::RewardedInterstitial, 1000.0);
+  LogInWithKeys();
+  int failed = 0, succeeded = 0;
+  adapter->RewardedIntersitialOnAdFailed = [&] { ++failed; };
+  adapter->RewardedIntersitialOnAdSuccess = [&] { ++succeeded; };
+  engine::Log::Clear();
+  adapter->ShowRewardIntersitialAds();
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(succeeded, 0);
+  EXPECT_TRUE(engine::Log::Lines().empty()) << engine::Log::Lines().front().text;
+  driver->Step(2);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 1u) << "the show asked for none";
+}
+
+// A load still out at the next pass is asked for again; when both arrive, the first ad is the one kept
+// (it may be on screen by then) and the later one is destroyed rather than overwriting it.
+TEST_F(ZorbelAdModAdTest, ASecondArrivalOfOneFormatKeepsTheFirstAd) {
+  for (auto format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen, AdFormat::RewardedInterstitial}) {
+    AdNetwork::SetLoadLatency(format, 7.0);
+  }
+  LogInWithKeys();
+  driver->RunFor(7.5);  // asked at 0 s and again at 5 s; the first arrived at 7 s
+  ASSERT_EQ(Loads(AdFormat::Interstitial), 2u);
+  const std::vector<ZorbelAdModAd::Ad*> fields = {&adapter->interstitialAd, &adapter->rewardedAd, &adapter->appOpenAd,
+                                                  &adapter->_rewardedInterstitialAd};
+  std::vector<ZorbelAdModAd::Ad> first;
+  for (auto* field : fields) {
+    ASSERT_NE(*field, nullptr);
+    first.push_back(*field);
+  }
+  driver->RunFor(5.0);  // the second ones have arrived
+  EXPECT_EQ(Loads(AdFormat::Interstitial), 2u);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(*fields[i], first[i]) << i;
+    EXPECT_FALSE(first[i]->IsDestroyed()) << i;
+  }
+  EXPECT_TRUE(Await(ZorbelSupport::ShowInterstitialAdAsync(""), 30.0));
 }
 
 TEST_F(ZorbelAdModAdTest, TheTimeScaleIsRestoredAfterEveryFullScreenAd) {
