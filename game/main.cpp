@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
   try {
+    // Before anything opens the data folder: a debug run must not touch the player's.
+    if (auto developer = Zorbel::SDK::Ads::TestScreens::UseDeveloperDataFolder()) {
+      std::fprintf(stderr, "woodspin: debug mode keeps its data in %s\n", developer->c_str());
+    }
     return options.headless ? RunHeadless(options) : RunWindow(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "woodspin: %s\n", e.what());

@@ -198,18 +198,17 @@ Settings& Settings::Current() {
   return settings;
 }
 
-std::filesystem::path DataFolder() {
-  std::filesystem::path folder;
-  auto configured = Settings::Current().Get<std::string>("dataFolder", "");
-  if (!configured.empty()) {
-    folder = configured;
-  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    folder = std::filesystem::path(xdg) / "woodspin";
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    folder = std::filesystem::path(home) / ".local" / "share" / "woodspin";
-  } else {
-    folder = std::filesystem::temp_directory_path() / "woodspin";
+std::filesystem::path DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "woodspin";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "woodspin";
   }
+  return std::filesystem::temp_directory_path() / "woodspin";
+}
+
+std::filesystem::path DataFolder() {
+  auto configured = Settings::Current().Get<std::string>("dataFolder", "");
+  std::filesystem::path folder = configured.empty() ? DefaultDataFolder() : std::filesystem::path(configured);
   std::filesystem::create_directories(folder);
   return folder;
 }

@@ -70,9 +70,10 @@ class Settings {
 // The settings the engine itself reads (folders, preferences, physics, audio, drawing).
 std::vector<KnownSetting> EngineSettings();
 
-// Where saved data lives: the "dataFolder" setting, else $XDG_DATA_HOME/woodspin,
-// else ~/.local/share/woodspin. Created on first use.
+// Where saved data lives: the "dataFolder" setting, else DefaultDataFolder(). Created on first use.
 std::filesystem::path DataFolder();
+// The player's data folder when none is set: $XDG_DATA_HOME/woodspin, else ~/.local/share/woodspin.
+std::filesystem::path DefaultDataFolder();
 
 // Designer data shipped with the program (JSON tables, templates): the
 // "gameDataFolder" setting, else the source tree's data/ folder.

@@ -49,6 +49,7 @@ void Send(const FirebaseEventData& event) {
 ZorbelFireBaseInit* ZorbelFireBaseInit::Instance() { return LiveInstance().Get(); }
 
 void ZorbelFireBaseInit::InitializeOnLoad() {
+  if (Instance()) return;
   auto& entity = engine::World::Get().CreateEntity("Zorbel Analytics");
   engine::World::Get().DontDestroyOnLoad(entity);
   entity.AddComponent<ZorbelFireBaseInit>();

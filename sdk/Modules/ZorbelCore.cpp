@@ -12,6 +12,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "engine/UI/DebugConsole.h"
 #include "engine/UI/UiComponents.h"
 
 namespace Zorbel::SDK::Ads {
@@ -43,6 +44,8 @@ void ZorbelCore::RegisterComponents() {
 void ZorbelCore::InitializeOnLoad() {
   ZorbelSupport::Initialise();
   RegisterComponents();
+  // The developer scene may have run this hook before the scene manager does.
+  if (Instance()) return;
   EnsureTemplate("ZorbelPlugin", engine::GameDataFolder() / "sdk" / "templates");
   auto& plugin = engine::Templates::Instantiate("ZorbelPlugin");
   engine::World::Get().DontDestroyOnLoad(plugin);
@@ -51,6 +54,8 @@ void ZorbelCore::InitializeOnLoad() {
 }
 
 void ZorbelCore::CreateDebugConsole() {
+  // Both start-up hooks ask for it; one console per run.
+  if (engine::World::Get().FindObjectOfType<engine::DebugConsole>(engine::FindMode::IncludeInactive)) return;
   const auto& config = ZorbelConfig::Instance();
   // The console is the engine's UI; it ships as a template under this name.
   engine::RegisterUiComponents();

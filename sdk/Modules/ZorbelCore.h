@@ -11,9 +11,10 @@ class ZorbelCore : public engine::Component {
   static ZorbelCore* Instance();
 
   // Creates the plug-in object from the "ZorbelPlugin" template and, in debug
-  // mode, the debug console; run once after the first scene has loaded.
+  // mode, the debug console; run after the first scene has loaded, and a no-op
+  // once the plug-in object exists.
   static void InitializeOnLoad();
-  // Creates one in-game debug console from its template.
+  // Creates the in-game debug console from its template, unless one is open.
   static void CreateDebugConsole();
   // Registers InitializeOnLoad with the scene manager; call before the first scene loads.
   static void RegisterLoadHook();

@@ -35,6 +35,7 @@ ZorbelSupportTapjoy* ZorbelSupportTapjoy::Instance() { return Current().Get(); }
 
 void ZorbelSupportTapjoy::InitializeOnLoad() {
   engine::ComponentRegistry::Register<ZorbelSupportTapjoy>("ZorbelSupportTapjoy");
+  if (Instance()) return;
   if (!engine::Templates::Has("ZorbelTapjoy")) {
     engine::Templates::LoadFolder(engine::GameDataFolder() / "sdk" / "templates");
   }
@@ -54,6 +55,7 @@ void ZorbelSupportTapjoy::OnDestroy() {
 }
 
 void ZorbelSupportTapjoy::Init() {
+  initStarted_ = true;
   StartRoutine([this]() -> engine::Task<void> {
     while (!ZorbelSupport::IsLoggeds()) co_await engine::Delay(LoginPollSeconds, engine::Clock::Real);
     auto* user = ZorbelSupport::GetUser();

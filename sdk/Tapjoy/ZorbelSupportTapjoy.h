@@ -34,6 +34,8 @@ class ZorbelSupportTapjoy : public engine::Component {
 
   // Waits for the log-in (looking every 910 ms), then connects if the account has a wall key.
   void Init();
+  // Init has been called on this adapter.
+  bool InitStarted() const { return initStarted_; }
   // Connects the wall and subscribes this adapter once to each of its events.
   void InstallTapJoy();
   // Requests the offer wall and shows it when its content is ready; needs a connected wall.
@@ -45,7 +47,7 @@ class ZorbelSupportTapjoy : public engine::Component {
 
   std::shared_ptr<platform::Placement> offerwallPlacement;
 
-  // The start-up hook: makes the adapter's persistent object from the "ZorbelTapjoy" template.
+  // The start-up hook: makes the adapter's persistent object from the "ZorbelTapjoy" template, unless one exists.
   static void InitializeOnLoad();
   static void RegisterLoadHook();
 
@@ -62,6 +64,7 @@ class ZorbelSupportTapjoy : public engine::Component {
   int readyHandler_ = 0;
   int dismissHandler_ = 0;
   bool lastRequestHadContent_ = false;
+  bool initStarted_ = false;
 };
 
 }  // namespace Zorbel::SDK::Ads::Tabjoy

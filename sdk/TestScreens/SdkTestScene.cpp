@@ -7,13 +7,17 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
+#include "engine/Tasks/Task.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/DebugConsole.h"
 #include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/UiComponents.h"
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
+#include "sdk/GoogleAdMob/ZorbelAdmobNativeAd.h"
 #include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
@@ -76,14 +80,22 @@ void EnsureTemplates() {
   engine::Templates::LoadFolder(engine::GameDataFolder() / "sdk" / "testscreens");
 }
 
-// The screens need the SDK's plug-in objects; a program that has not run the
-// SDK's start-up hooks gets them here.
+// The screens need the SDK's plug-in objects: the start-up hooks make each one
+// unless it exists, so running them here, before the scene manager does when
+// this is the first scene, makes nothing twice.
 void EnsureSdkStarted() {
-  if (!ZorbelCore::Instance()) ZorbelCore::InitializeOnLoad();
-  if (!ZorbelFireBaseInit::Instance()) ZorbelFireBaseInit::InitializeOnLoad();
-  if (!GoogleAdsMob::ZorbelAdModAd::Instance()) GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
-  if (!Fyber::ZorbelFyberInit::Instance()) Fyber::ZorbelFyberInit::InitializeOnLoad();
-  if (!Tabjoy::ZorbelSupportTapjoy::Instance()) Tabjoy::ZorbelSupportTapjoy::InitializeOnLoad();
+  ZorbelCore::InitializeOnLoad();
+  ZorbelFireBaseInit::InitializeOnLoad();
+  GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
+  Fyber::ZorbelFyberInit::InitializeOnLoad();
+  Tabjoy::ZorbelSupportTapjoy::InitializeOnLoad();
+  // The game's start-up connects both offer walls; a run that opened this scene
+  // first has not. Next frame: the scene's objects wake once its build is over.
+  engine::RunAsync([]() -> engine::Task<> {
+    co_await engine::NextFrame();
+    if (auto* tapjoy = Tabjoy::ZorbelSupportTapjoy::Instance(); tapjoy && !tapjoy->InitStarted()) tapjoy->Init();
+    if (auto* fyber = Fyber::ZorbelFyberInit::Instance()) fyber->Init();
+  }).Forget();
 }
 
 void OpenDebugConsole() {
@@ -102,6 +114,15 @@ std::vector<SceneOperation> SdkTestSceneOperations() {
   std::vector<SceneOperation> shown;
   for (auto& entry : Entries()) shown.push_back(entry.shown);
   return shown;
+}
+
+std::optional<std::filesystem::path> UseDeveloperDataFolder() {
+  auto& settings = engine::Settings::Current();
+  if (!ZorbelConfig::Instance().isDebugMode || !settings.Get<std::string>("dataFolder", "").empty()) return std::nullopt;
+  auto player = engine::DefaultDataFolder();
+  auto developer = player.parent_path() / (player.filename().string() + "-developer");
+  settings.Set("dataFolder", developer.string());
+  return developer;
 }
 
 bool RegisterSdkTestScene(const std::string& gameScene) {
@@ -141,15 +162,28 @@ void SdkTestSceneButton::Press() {
 }
 
 void SdkTestSceneButton::LateUpdate() {
+  const bool inScene = engine::SceneManager::ActiveScene() == SdkTestSceneName;
+  auto* toggle = GetEntity().FindChild("Toggle");
+  auto* rect = toggle ? toggle->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect) {
+    // The developer scene shows banners at the top and at the bottom: there the
+    // button takes the place its layout keeps for it ("BackSlot"), elsewhere its own.
+    if (!home_) home_ = Placement{rect->AnchorMin(), rect->AnchorMax(), rect->Pivot(), rect->SizeDelta(), rect->AnchoredPosition()};
+    auto* slotEntity = inScene ? engine::World::Get().Find("BackSlot") : nullptr;
+    auto* slot = slotEntity ? slotEntity->GetComponent<engine::RectTransform>() : nullptr;
+    const Placement at = slot ? Placement{slot->AnchorMin(), slot->AnchorMax(), slot->Pivot(), slot->SizeDelta(), slot->AnchoredPosition()}
+                              : *home_;
+    if (rect->Pivot() != at.pivot) rect->SetPivot(at.pivot);
+    rect->Place(at.anchorMin, at.anchorMax, at.sizeDelta, at.anchoredPosition);
+  }
   auto* caption = GetEntity().FindChild("Caption");
   auto* label = caption ? caption->GetComponent<engine::Label>() : nullptr;
-  if (!label) return;
-  const bool inScene = engine::SceneManager::ActiveScene() == SdkTestSceneName;
-  label->SetText(inScene ? "BACK" : "SDK TESTS");
+  if (label) label->SetText(inScene ? "BACK" : "SDK TESTS");
 }
 
 void BuildSdkTestScene() {
   engine::RegisterUiComponents();
+  ZorbelCore::RegisterComponents();  // the layout holds the native-ad view
   EnsureTemplates();
   auto& world = engine::World::Get();
   auto& canvas = engine::Templates::Instantiate("SdkTestCanvas");
@@ -157,7 +191,8 @@ void BuildSdkTestScene() {
   auto& screens = world.CreateEntity("TestScreens", &canvas);
   world.CreateEntity("UnitTestAdsMob", &screens).AddComponent<UnitTestAdsMob>();
   world.CreateEntity("AnalyticsTest", &screens).AddComponent<AnalyticsTest>();
-  world.CreateEntity("TestAdsMode", &screens).AddComponent<TestAdsMode>();
+  auto& manual = world.CreateEntity("TestAdsMode", &screens).AddComponent<TestAdsMode>();
+  manual.zorbelAdmobNative = engine::MakeRef(canvas.GetComponentInChildren<ZorbelAdmobNativeAd>());
   world.CreateEntity("ZorbelFyberTest", &screens).AddComponent<ZorbelFyberTest>();
   world.CreateEntity("ZorbelTapjoyTest", &screens).AddComponent<Tabjoy::ZorbelTapjoyTest>();
 

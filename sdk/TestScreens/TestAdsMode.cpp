@@ -1,6 +1,7 @@
 #include "sdk/TestScreens/TestAdsMode.h"
 
 #include "engine/Core/Log.h"
+#include "sdk/GoogleAdMob/ZorbelAdmobNativeAd.h"
 #include "sdk/Modules/AdvertiseIdManager.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
@@ -100,8 +101,12 @@ void TestAdsMode::ShowInterstitial() {
 }
 
 void TestAdsMode::ShowNativeAd() {
-  // FIXME: the native ad view is not part of the SDK yet.
-  Log::Info("No native ad view is set on this screen");
+  auto* view = zorbelAdmobNative.Get();
+  if (!view) {
+    Log::Info("No native ad view is set on this screen");
+    return;
+  }
+  view->RequestNativeAd();
 }
 
 }  // namespace Zorbel::SDK::Ads::GoogleAdsMob

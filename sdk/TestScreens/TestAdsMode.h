@@ -3,8 +3,13 @@
 #include <string>
 
 #include "engine/Scene/Component.h"
+#include "engine/Scene/Ref.h"
 #include "sdk/Ads/ZorbelResutlAds.h"
 #include "sdk/TestScreens/ScreenOperations.h"
+
+namespace Zorbel::SDK::Ads {
+class ZorbelAdmobNativeAd;
+}
 
 namespace Zorbel::SDK::Ads::GoogleAdsMob {
 
@@ -39,6 +44,9 @@ class TestAdsMode : public engine::Component {
   // The last rewarded video that succeeded on this screen.
   const ZorbelResutlAds& AdResult() const { return adResutl; }
   bool IsRunning(const std::string& operation) const { return operations_.IsRunning(operation); }
+
+  // The native-ad view that ShowNativeAd loads; the scene sets it. Unset, ShowNativeAd only says so.
+  engine::Ref<ZorbelAdmobNativeAd> zorbelAdmobNative;
 
  private:
   ZorbelResutlAds adResutl;

@@ -28,6 +28,7 @@ constexpr double LoginPollSeconds = 0.91;
 ZorbelFyberInit* ZorbelFyberInit::Instance() { return Current().Get(); }
 
 void ZorbelFyberInit::InitializeOnLoad() {
+  if (Instance()) return;
   auto& object = engine::World::Get().CreateEntity("ZorbelFyber");
   object.AddComponent<ZorbelFyberInit>();
   engine::World::Get().DontDestroyOnLoad(object);
@@ -54,6 +55,8 @@ void ZorbelFyberInit::OnDestroy() {
 }
 
 void ZorbelFyberInit::Init() {
+  if (initStarted_) return;
+  initStarted_ = true;
   StartRoutine([this]() -> engine::Task<void> {
     while (!ZorbelSupport::IsLoggeds()) co_await engine::Delay(LoginPollSeconds, engine::Clock::Real);
     auto* user = ZorbelSupport::GetUser();

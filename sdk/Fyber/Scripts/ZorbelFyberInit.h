@@ -19,12 +19,14 @@ class ZorbelFyberInit : public engine::Component {
   std::function<void()> OnOfwFailedToShowEvent;
 
   // Waits for the log-in (looking every 910 ms), then starts the wall if the account has its key.
+  // Once per run: a later call does nothing.
   void Init();
+  bool InitStarted() const { return initStarted_; }
   // Shows the wall with the game's package id as the custom parameter "pub0". A wall
   // that was never started fails to show, in the next frame, so a show always ends.
   void Show();
 
-  // The start-up hook: a persistent object "ZorbelFyber" with this component.
+  // The start-up hook: a persistent object "ZorbelFyber" with this component, unless one exists.
   static void InitializeOnLoad();
   static void RegisterLoadHook();
 
@@ -35,6 +37,7 @@ class ZorbelFyberInit : public engine::Component {
  private:
   void OnFailedToShow();
   bool started_ = false;
+  bool initStarted_ = false;
 };
 
 }  // namespace Zorbel::SDK::Ads::Fyber

@@ -121,7 +121,9 @@ TEST_F(ZorbelSupportTest, StartUpHookCreatesThePluginAndTheConsoleOnlyInDebugMod
   ZorbelSupport::RegisterLoadHooks();
   engine::SceneManager::LoadSceneNow("Empty");
   EXPECT_NE(world.FindObjectOfType<engine::DebugConsole>(), nullptr);
-  EXPECT_EQ(world.FindObjectsOfType<ZorbelCore>().size(), 2u);
+  // The hook bears being run again: still one plug-in object, and one console for both hooks.
+  EXPECT_EQ(world.FindObjectsOfType<ZorbelCore>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<engine::DebugConsole>(engine::FindMode::IncludeInactive).size(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Scene/World.h"
 #include "sdk/Ads/ZorbelAdsNull.h"
+#include "sdk/GoogleAdMob/ZorbelAdmobNativeAd.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
@@ -115,6 +116,18 @@ TEST_F(TestAdsModeTest, APressWhileTheLoginRunsStartsNoSecondLogin) {
   screen->Login();
   Settle();
   EXPECT_EQ(SeenAt("/api/v1/user/login").size(), 2u);
+}
+
+// Without a view the button only says so; with one it loads a native ad into it.
+TEST_F(TestAdsModeTest, ShowNativeAdLoadsIntoItsViewAndBearsNone) {
+  screen->ShowNativeAd();
+  EXPECT_TRUE(engine::Log::Contains("No native ad view is set on this screen"));
+  auto& view = engine::World::Get().CreateEntity("NativeView").AddComponent<ZorbelAdmobNativeAd>();
+  screen->zorbelAdmobNative = engine::MakeRef(&view);
+  driver->Step();
+  screen->ShowNativeAd();
+  ASSERT_TRUE(driver->RunUntil([&] { return view.nativeAd != nullptr; }, 5.0));
+  EXPECT_TRUE(engine::Log::Contains("Native ad loaded"));
 }
 
 TEST_F(TestAdsModeTest, DataManagerWritesWideCoinsInFull) {
