@@ -2,7 +2,7 @@
 // large or too slow, idle and unfinished connections, how many connections it keeps, and a stop.
 // Deadlines are set short and each close is awaited with a bounded poll on the socket.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <fstream>
@@ -182,18 +182,49 @@ TEST(ConnectionLimits, PerAddressLimitOffServesManyConnectionsFromOneAddress) {
   for (auto& connection : connections) EXPECT_EQ(connection->ReadReply().status, 200);
 }
 
+// The real program on plain HTTP, with its settings and log in a folder of its own.
+class PlainProgram {
+ public:
+  explicit PlainProgram(json limits) {
+    json settings = ProcessSettings(certificates_, (folder_.Path() / "accounts.db").string());
+    settings["listen"]["plainHttp"] = true;
+    settings["limits"].update(limits);
+    std::ofstream(folder_.Path() / "settings.json") << settings.dump();
+    process_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{ServerProgram(), "--settings", (folder_.Path() / "settings.json").string()},
+        folder_.Path() / "server.log");
+  }
+  testsupport::ChildProcess& Process() { return *process_; }
+  int Port() { return std::stoi(process_->WaitForLog(std::regex(R"(serving plain HTTP on 127\.0\.0\.1:(\d+))"))); }
+
+ private:
+  testsupport::TempFolder folder_;
+  testsupport::TestPki certificates_ = testsupport::MakeTestPki(folder_.Path(), "server");
+  std::unique_ptr<testsupport::ChildProcess> process_;
+};
+
+TEST(ConnectionLimits, TheProgramRaisesItsOpenFilesLimitToTheHardOne) {
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+  if (original.rlim_max <= 256) GTEST_SKIP() << "the hard limit on open files is too low to lower the soft one";
+  // The program inherits a low soft limit from this process.
+  rlimit lowered = original;
+  lowered.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  PlainProgram program(json::object());
+  ::setrlimit(RLIMIT_NOFILE, &original);
+  program.Port();  // the limit is logged before serving begins
+  EXPECT_NE(program.Process().Log().find("open files limit " + std::to_string(original.rlim_max) + "\n"),
+            std::string::npos)
+      << program.Process().Log();
+}
+
 // The real program on SIGTERM: stops accepting, closes idle connections, finishes the request under
 // way (its reply says the connection closes) and exits 0.
 TEST(ConnectionLimits, StopFinishesTheRequestUnderWayAndExitsZero) {
-  testsupport::TempFolder folder;
-  auto certificates = testsupport::MakeTestPki(folder.Path(), "server");
-  json settings = ProcessSettings(certificates, (folder.Path() / "accounts.db").string());
-  settings["listen"]["plainHttp"] = true;
-  settings["limits"]["stopSeconds"] = 30;
-  std::ofstream(folder.Path() / "settings.json") << settings.dump();
-  testsupport::ChildProcess process({ServerProgram(), "--settings", (folder.Path() / "settings.json").string()},
-                                    folder.Path() / "server.log");
-  int port = std::stoi(process.WaitForLog(std::regex(R"(serving plain HTTP on 127\.0\.0\.1:(\d+))")));
+  PlainProgram program(json{{"stopSeconds", 30}});
+  testsupport::ChildProcess& process = program.Process();
+  int port = program.Port();
 
   RawConnection idle(port);
   idle.Send(Health());
