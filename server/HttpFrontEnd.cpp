@@ -212,6 +212,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Start() {
     shared_.Register(this, weak_from_this());
+    // Accepted just before a stop, so not among the connections the stop drained.
+    if (shared_.Stopping()) return Close();
     boost::system::error_code ignored;
     socket_.non_blocking(true, ignored);
     socket_.set_option(tcp::no_delay(true), ignored);
@@ -650,7 +652,7 @@ class HttpFrontEnd::Impl {
     acceptor_.close(ignored);
     acceptTimer_.cancel();
     auto open = shared_.Open();
-    ServerLog::Info("stopped accepting; " + std::to_string(open.size()) + " connections to finish");
+    ServerLog::Info("stopped accepting, with " + std::to_string(open.size()) + " connections open");
     if (open.empty()) return;
     for (auto& connection : open) asio::post(connection->Executor(), [connection] { connection->Drain(); });
     stopTimer_.expires_after(Seconds(settings_.stopSeconds));
