@@ -11,6 +11,7 @@
 #include "game/frontend/toasts/ToastHelper.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
+#include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 #include "tests/game/support/FrontendFixture.h"
 
 namespace game::testing {
@@ -44,6 +45,21 @@ TEST_F(AdManagerTest, WithoutAConnectionNoAdIsAskedForAndNoCallbackRuns) {
   EXPECT_TRUE(TakeLostConnection());
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(ads.rewardCalls.empty());
+}
+
+// The façade answers an offer wall whose adapter is gone with false instead of
+// throwing, so the bridge takes its wait message down and says so.
+TEST_F(AdManagerTest, AnOfferWallWithoutItsAdapterTakesTheWaitMessageDown) {
+  if (auto* tapjoy = Zorbel::SDK::Ads::Tabjoy::ZorbelSupportTapjoy::Instance()) {
+    engine::World::Get().Destroy(tapjoy->GetEntity());
+  }
+  driver_->Step(2);
+  ASSERT_EQ(Zorbel::SDK::Ads::Tabjoy::ZorbelSupportTapjoy::Instance(), nullptr);
+  TakeLostConnection();
+  Await(Bridge().ShowTapJoyAsync(Note("shown")));
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+  EXPECT_TRUE(TakeLostConnection());
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(AdManagerTest, AFailedAdRunsTheFailureBeforeTheToast) {
