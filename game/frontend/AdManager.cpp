@@ -1,5 +1,7 @@
 #include "game/frontend/AdManager.h"
 
+#include <optional>
+
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/toasts/ToastHelper.h"
 #include "sdk/Modules/ZorbelSupport.h"
@@ -10,23 +12,35 @@ namespace game {
 
 using namespace Zorbel::SDK::Ads;
 
-engine::Task<bool> AdManager::BeginWrappedCall() {
-  ToastHelper::ShowMessageStoppingGame("Please Wait!");
-  bool connected = false;
-  if (auto* http = ZorbelHttpSupport::Instance()) connected = co_await http->CheckInternetConnection();
-  if (!connected) {
-    ToastHelper::HideMessageStoppingGame();
-    ToastHelper::ShowLostInternetConnection();
+namespace {
+
+// The skeleton of every wrapped call: "Please Wait!" while the connectivity
+// probe and then `call` run. Without a connection the message comes down, the
+// lost-connection popup opens and the result is none; `call` never starts.
+template <class T>
+engine::Task<std::optional<T>> BehindWaitMessage(std::function<engine::Task<T>()> call) {
+  {
+    WaitMessageGuard wait;
+    bool connected = false;
+    if (auto* http = ZorbelHttpSupport::Instance()) connected = co_await http->CheckInternetConnection();
+    if (connected) co_return co_await call();
   }
-  co_return connected;
+  ToastHelper::ShowLostInternetConnection();
+  co_return std::nullopt;
 }
+
+engine::Task<ZorbelResutlAds> ShowVideoReward(RewardAdsPosition position, const std::string& adRewardType) {
+  return ZorbelSupport::ShowVideoRewardAsync(position, adRewardType, "");
+}
+
+}  // namespace
 
 engine::Task<bool> AdManager::ShowVideoRewardAsync(Callback successCallback, Callback failCallback,
                                                    std::string adRewardType) {
-  if (!co_await BeginWrappedCall()) co_return false;
-  auto result = co_await ZorbelSupport::ShowVideoRewardAsync(RewardAdsPosition::Normal, adRewardType, "");
-  ToastHelper::HideMessageStoppingGame();
-  if (result.isSuccess) {
+  auto result = co_await BehindWaitMessage<ZorbelResutlAds>(
+      [&adRewardType] { return ShowVideoReward(RewardAdsPosition::Normal, adRewardType); });
+  if (!result) co_return false;
+  if (result->isSuccess) {
     if (successCallback) successCallback();
     co_return true;
   }
@@ -36,10 +50,10 @@ engine::Task<bool> AdManager::ShowVideoRewardAsync(Callback successCallback, Cal
 }
 
 engine::Task<> AdManager::ShowVideoRewardInShopAsync(Callback successCallback, std::string adRewardType) {
-  if (!co_await BeginWrappedCall()) co_return;
-  auto result = co_await ZorbelSupport::ShowVideoRewardAsync(RewardAdsPosition::Shop, adRewardType, "");
-  ToastHelper::HideMessageStoppingGame();
-  if (!result.isSuccess) {
+  auto result = co_await BehindWaitMessage<ZorbelResutlAds>(
+      [&adRewardType] { return ShowVideoReward(RewardAdsPosition::Shop, adRewardType); });
+  if (!result) co_return;
+  if (!result->isSuccess) {
     ToastHelper::ShowTempMessage("No Ads Available");
     co_return;
   }
@@ -54,10 +68,9 @@ engine::Task<> AdManager::ShowVideoRewardInShopAsync(Callback successCallback, s
 }
 
 engine::Task<> AdManager::ShowOfferWall(engine::Task<bool> (*show)(), Callback successCallback) {
-  if (!co_await BeginWrappedCall()) co_return;
-  const bool shown = co_await show();
-  ToastHelper::HideMessageStoppingGame();
-  if (shown) {
+  auto shown = co_await BehindWaitMessage<bool>(show);
+  if (!shown) co_return;
+  if (*shown) {
     if (successCallback) successCallback();
   } else {
     ToastHelper::ShowLostInternetConnection();

@@ -30,9 +30,6 @@ class AdManager : public Singleton<AdManager> {
   static bool HoldsNoAdsRight();
 
  private:
-  // Shows the wait message and probes; false (with the lost-connection popup
-  // already open and the message down) when there is no connection.
-  static engine::Task<bool> BeginWrappedCall();
   static engine::Task<> ShowOfferWall(engine::Task<bool> (*show)(), Callback successCallback);
 };
 

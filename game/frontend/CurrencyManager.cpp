@@ -48,15 +48,10 @@ engine::Task<bool> CurrencyManager::UseDiamond(int value, std::function<void()> 
     // Undone however the wait ends: a screen destroyed mid-spend stops this routine there.
     struct Spending {
       bool& flag;
-      explicit Spending(bool& f) : flag(f) {
-        flag = true;
-        ToastHelper::ShowMessageStoppingGame("Please Wait!");
-      }
-      ~Spending() {
-        ToastHelper::HideMessageStoppingGame();
-        flag = false;
-      }
+      explicit Spending(bool& f) : flag(f) { flag = true; }
+      ~Spending() { flag = false; }
     } spending(spending_);
+    WaitMessageGuard wait;
     if (auto* user = ZorbelSupport::GetUser()) {
       // The account object lives for the whole run; keep it alive across the wait all the same.
       auto keep = user->shared_from_this();

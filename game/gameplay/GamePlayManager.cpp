@@ -58,9 +58,8 @@ engine::Task<> ShowInterstitialBeforeLeaving(bool hasWatchRewardAd) {
   if (hasWatchRewardAd) co_return;
   bool shown = co_await AdManager::Instance().ShowInstertitialAdAsync();
   if (shown) {
-    ToastHelper::ShowMessageStoppingGame("Please Wait!");
+    WaitMessageGuard wait;
     co_await engine::Delay(0.5);
-    ToastHelper::HideMessageStoppingGame();
   }
 }
 

@@ -53,4 +53,18 @@ std::string ToastHelper::CurrentToast() {
   return label ? label->Text() : std::string();
 }
 
+WaitMessageGuard::WaitMessageGuard(const std::string& msg) {
+  auto* strip = Strip("WaitMessageGuard");
+  if (!strip) return;
+  strip_ = engine::MakeRef(strip);
+  message_ = strip->ShowMessageStoppingGame(msg);
+}
+
+void WaitMessageGuard::Release() {
+  auto* strip = strip_.Get();
+  if (strip && message_ != 0 && strip->BlockingMessage() == message_) strip->HideMessageStoppingGame();
+  strip_.Reset();
+  message_ = 0;
+}
+
 }  // namespace game

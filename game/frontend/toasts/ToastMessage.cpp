@@ -62,8 +62,8 @@ engine::Task<> ToastMessage::ShowMessage(std::string message) {
   auto setAlpha = [group](float a) {
     if (auto* g = group.Get()) g->SetAlpha(a);
   };
-  engine::Tweens::To<float>(group->Life(), alpha, setAlpha, 1.f, {.duration = 0.2f});
-  auto move = engine::Tweens::To<float>(
+  toastTweens_[0] = engine::Tweens::To<float>(group->Life(), alpha, setAlpha, 1.f, {.duration = 0.2f});
+  auto move = toastTweens_[1] = engine::Tweens::To<float>(
       rect->Life(), [rect] { return rect ? rect->AnchoredPosition().y : 0.f; },
       [rect](float y) {
         if (auto* r = rect.Get()) r->SetAnchoredPosition({0.f, y});
@@ -71,21 +71,21 @@ engine::Task<> ToastMessage::ShowMessage(std::string message) {
       topPositionY, {.duration = 0.6f});
   auto self = engine::MakeRef(this);
   co_await move.AwaitCompletion();
-  if (!self || !group) co_return;
-  auto fade = engine::Tweens::To<float>(group->Life(), alpha, setAlpha, 0.f, {.duration = 0.2f});
+  // Hidden early: the strip was reset and may hold a newer message by now.
+  if (!self || !group || generation != generation_) co_return;
+  auto fade = toastTweens_[2] = engine::Tweens::To<float>(group->Life(), alpha, setAlpha, 0.f, {.duration = 0.2f});
   co_await fade.AwaitCompletion();
-  // A message shown after this one was hidden early keeps the strip.
   if (!self || generation != generation_) co_return;
   if (auto* label = information.Get()) label->SetText("");
   if (auto* r = rectTransform.Get()) r->SetAnchoredPosition({0.f, bottomPositionY});
   isShowing_ = false;
 }
 
-void ToastMessage::ShowMessageStoppingGame(const std::string& message) {
-  if (isShowing_) return;
+int ToastMessage::ShowMessageStoppingGame(const std::string& message) {
+  if (isShowing_) return 0;
   isShowing_ = true;
   isBlocking_ = true;
-  ++generation_;
+  const int generation = ++generation_;
   if (auto* group = canvasGroup.Get()) {
     group->SetBlocksRaycasts(true);
     group->SetInteractable(true);
@@ -93,11 +93,15 @@ void ToastMessage::ShowMessageStoppingGame(const std::string& message) {
   }
   if (auto* label = information.Get()) label->SetText(message);
   if (auto* rect = rectTransform.Get()) rect->SetAnchoredPosition({0.f, topPositionY});
+  return generation;
 }
 
 void ToastMessage::HideMessageStoppingGame() {
   isShowing_ = false;
   isBlocking_ = false;
+  // A toast cut short must not go on fading or moving whatever shows next.
+  ++generation_;
+  for (auto& tween : toastTweens_) tween.Kill();
   Rest();
   if (auto* label = information.Get()) label->SetText("");
 }

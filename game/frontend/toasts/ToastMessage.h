@@ -3,6 +3,7 @@
 
 #include "engine/Scene/Ref.h"
 #include "engine/Tasks/Task.h"
+#include "engine/Tweens/TweenSystem.h"
 #include "engine/Scene/Component.h"
 
 namespace engine {
@@ -35,9 +36,12 @@ class ToastMessage : public engine::Component {
 
   // Completes when the toast has gone, or at once when it was dropped.
   engine::Task<> ShowMessage(std::string message);
-  void ShowMessageStoppingGame(const std::string& message);
+  // Returns the message's number, or 0 when refused because another message shows.
+  int ShowMessageStoppingGame(const std::string& message);
   // Takes down whatever shows, at once.
   void HideMessageStoppingGame();
+  // The number of the blocking message up now; 0 when none is.
+  int BlockingMessage() const { return isBlocking_ ? generation_ : 0; }
 
   void LoadFields(const nlohmann::json& fields) override;
 
@@ -52,6 +56,7 @@ class ToastMessage : public engine::Component {
   bool isShowing_ = false;
   bool isBlocking_ = false;
   int generation_ = 0;  // counts messages shown, so a late end leaves a newer one alone
+  engine::TweenHandle toastTweens_[3];  // the temporary toast's fade in, move and fade out
 };
 
 }  // namespace game

@@ -1,3 +1,6 @@
+#include <stdexcept>
+
+#include "engine/Tasks/Scheduler.h"
 #include "engine/UI/Label.h"
 #include "game/frontend/toasts/Timer.h"
 #include "game/frontend/toasts/Toast.h"
@@ -55,17 +58,83 @@ TEST_F(ToastTest, PleaseWaitSwallowsEveryTapUntilItIsHiddenAndKeepsItsFirstText)
   ASSERT_TRUE(RunUntil([] { return engine::SceneManager::ActiveScene() == SceneNames::GameScene; }, 1.0));
 }
 
-// A toast hidden early must not take down the message shown after it.
-TEST_F(ToastTest, AToastHiddenEarlyLeavesTheNextMessageAlone) {
-  ToastHelper::ShowTempMessage("sliding");
-  RunFor(0.2);
-  ToastHelper::HideMessageStoppingGame();
-  ToastHelper::ShowMessageStoppingGame("Please Wait!");
-  RunFor(1.0);  // the first toast's tweens have ended by now
+// A toast hidden early must not go on moving or fading the strip: not the
+// blocking message shown after it, nor the empty strip left at rest.
+TEST_F(ToastTest, AToastHiddenEarlyLeavesTheStripToWhatComesNext) {
+  struct Case {
+    const char* name;
+    double hideAfter;  // seconds into the toast: in its fade-in, or in its slide
+    bool pleaseWait;   // the blocking message follows at once
+  };
+  const Case cases[] = {{"hidden in the fade-in, then Please Wait", 0.05, true},
+                        {"hidden in the slide, then Please Wait", 0.3, true},
+                        {"hidden in the fade-in, nothing after", 0.05, false},
+                        {"hidden in the slide, nothing after", 0.3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToastHelper::ShowTempMessage("sliding");
+    RunFor(c.hideAfter);
+    ToastHelper::HideMessageStoppingGame();
+    if (c.pleaseWait) ToastHelper::ShowMessageStoppingGame("Please Wait!");
+    // Every frame until the first toast's tweens would have ended, and after.
+    for (int frame = 0; frame < 60; ++frame) {
+      Step();
+      ASSERT_EQ(Strip().canvasGroup->Alpha(), c.pleaseWait ? 1.f : 0.f) << "frame " << frame;
+      ASSERT_EQ(StripY(), c.pleaseWait ? Strip().topPositionY : Strip().bottomPositionY) << "frame " << frame;
+    }
+    EXPECT_EQ(ToastHelper::IsMessageStoppingGameShown(), c.pleaseWait);
+    EXPECT_EQ(Strip().canvasGroup->BlocksRaycasts(), c.pleaseWait);
+    EXPECT_EQ(Strip().information->Text(), c.pleaseWait ? "Please Wait!" : "");
+    ToastHelper::HideMessageStoppingGame();
+    // The strip is free again for the next toast.
+    ToastHelper::ShowTempMessage("next");
+    EXPECT_EQ(ToastHelper::CurrentToast(), "next");
+    RunFor(1.0);
+    EXPECT_FALSE(Strip().isShowing());
+  }
+}
+
+// The guard puts "Please Wait!" up and takes down only what it put up.
+TEST_F(ToastTest, AWaitMessageGuardHidesItsOwnMessageOnEveryWayOut) {
+  {
+    WaitMessageGuard outer;
+    EXPECT_TRUE(ToastHelper::IsMessageStoppingGameShown());
+    EXPECT_EQ(Strip().information->Text(), "Please Wait!");
+    {
+      WaitMessageGuard inner;  // refused: the outer message shows
+    }
+    EXPECT_TRUE(ToastHelper::IsMessageStoppingGameShown());
+  }
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+  EXPECT_EQ(Strip().canvasGroup->Alpha(), 0.f);
+
+  try {
+    WaitMessageGuard wait;
+    throw std::runtime_error("the call failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+
+  // A task torn down while it waits behind the message takes it down too.
+  auto& holder = engine::World::Get().CreateEntity("Waiting");
+  holder.AddComponent<engine::RectTransform>().StartRoutine([]() -> engine::Task<> {
+    WaitMessageGuard wait;
+    co_await engine::Delay(60.0);
+  });
+  Step();
   EXPECT_TRUE(ToastHelper::IsMessageStoppingGameShown());
-  EXPECT_EQ(Strip().information->Text(), "Please Wait!");
-  EXPECT_EQ(StripY(), Strip().topPositionY);
-  EXPECT_TRUE(Strip().canvasGroup->BlocksRaycasts());
+  holder.SetActive(false);
+  Step();
+  EXPECT_FALSE(ToastHelper::IsMessageStoppingGameShown());
+
+  // Refused while a toast slides, it leaves the toast to run its course.
+  ToastHelper::ShowTempMessage("sliding");
+  RunFor(0.3);
+  {
+    WaitMessageGuard refused;
+  }
+  EXPECT_EQ(ToastHelper::CurrentToast(), "sliding");
+  EXPECT_GT(StripY(), Strip().bottomPositionY);
 }
 
 TEST_F(ToastTest, TemplateToastsQueueEachForItsTimeAndTheOneSecondHide) {
