@@ -89,7 +89,7 @@ std::string MainMenu::GiftLabelText(std::chrono::system_clock::duration remainin
   if (duration<double>(remaining).count() <= 0.0) return "READY!";
   const long long total = duration_cast<seconds>(remaining).count();
   char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600 % 24, total / 60 % 60, total % 60);
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
   return text;
 }
 
@@ -109,6 +109,9 @@ void MainMenu::Blink() {
 }
 
 void MainMenu::UpdateGiftStatus() {
+  // A clock set back after a claim would stretch the wait: no wait is longer than one gift interval.
+  const auto interval = std::chrono::minutes(timeForNextGift);
+  if (GameManager::RemendingTimeSpanForGift() > interval) GameManager::NextGiftTime = GameManager::Now() + interval;
   const auto remaining = GameManager::RemendingTimeSpanForGift();
   const bool ready = GameManager::GiftAvalible();
   if (auto* b = buttonDailyReward.Get()) b->SetInteractable(ready);

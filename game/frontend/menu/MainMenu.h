@@ -27,7 +27,7 @@ class MainMenu : public engine::Component {
   int minGiftApple = 40;
   int maxGiftApple = 70;  // excluded
 
-  // "READY!", or the time left as hh:mm:ss (hours past a day are not shown as days).
+  // "READY!", or the whole time left as hh:mm:ss, the hours counted past a day (49:00:00).
   static std::string GiftLabelText(std::chrono::system_clock::duration remaining);
 
   void UpdateGiftStatus();

@@ -39,14 +39,15 @@ class MainMenuTest : public FrontendTest {
   Clock::time_point now = Clock::time_point(std::chrono::sys_days{std::chrono::year{2027} / 3 / 1} + 9h);
 };
 
-TEST_F(MainMenuTest, TheGiftLabelReadsReadyOrTheTimeLeftWithoutDays) {
+TEST_F(MainMenuTest, TheGiftLabelReadsReadyOrTheWholeTimeLeft) {
   struct Case {
     Clock::duration remaining;
     const char* text;
   };
   const Case cases[] = {{-5s, "READY!"},           {0s, "READY!"},          {1ms, "00:00:00"},
                         {1s, "00:00:01"},          {59min + 59s, "00:59:59"}, {8h - 1ms, "07:59:59"},
-                        {8h, "08:00:00"},          {25h + 2min, "01:02:00"}};
+                        {8h, "08:00:00"},          {25h + 2min, "25:02:00"},
+                        {std::chrono::days(365) + 8h - 32s, "8767:59:28"}};
   for (const auto& c : cases) EXPECT_EQ(MainMenu::GiftLabelText(c.remaining), c.text);
 }
 
@@ -97,15 +98,16 @@ TEST_F(MainMenuTest, TheBlackScreenGoesTwoSecondsAfterTheGift) {
   EXPECT_FALSE(Menu().giftBlackScreen->ActiveSelf());
 }
 
-TEST_F(MainMenuTest, AClockSetBackLengthensTheWaitAndNeverPaysEarly) {
+// Set back after a claim, the clock would stretch the wait: the stored gift
+// time comes back to one interval from now, and the gift still never pays early.
+TEST_F(MainMenuTest, AClockSetBackNeverStretchesTheWaitPastEightHoursNorPaysEarly) {
   Menu().OnGiftClick();
   const int coins = Coins();
   struct Case {
     Clock::duration move;
     const char* label;
   };
-  // Back an hour, back a day: the wait grows (days are not shown); forward to just short of the moment.
-  const Case cases[] = {{-1h, "09:00:00"}, {-24h, "09:00:00"}, {24h + 1h + 8h - 1s, "00:00:01"}};
+  const Case cases[] = {{-1h, "08:00:00"}, {-std::chrono::days(365), "08:00:00"}, {3h, "05:00:00"}, {5h - 1s, "00:00:01"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     now += c.move;
@@ -115,6 +117,26 @@ TEST_F(MainMenuTest, AClockSetBackLengthensTheWaitAndNeverPaysEarly) {
     Menu().OnGiftClick();  // a tap that reaches the screen anyway
     EXPECT_EQ(Coins(), coins);
   }
+  // What was brought back is what is stored.
+  EXPECT_EQ(static_cast<Clock::time_point>(GameManager::NextGiftTime), now + 1s);
+  MoveClock(1s);
+  EXPECT_EQ(GiftLabel(), "READY!");
+}
+
+// Taken long after it became ready, the gift pays once and the next one is
+// a whole interval from the moment of taking it, not from when it was due.
+TEST_F(MainMenuTest, AGiftTakenLongAfterItWasReadyPaysOnceAndWaitsEightHoursFromThen) {
+  Menu().OnGiftClick();
+  MoveClock(8h + std::chrono::days(3));
+  ASSERT_TRUE(GiftButtonOn());
+  const int before = Coins();
+  Menu().OnGiftClick();
+  Menu().OnGiftClick();
+  EXPECT_GE(Coins() - before, 40);
+  EXPECT_LE(Coins() - before, 69);
+  EXPECT_FALSE(GiftButtonOn());
+  EXPECT_EQ(GiftLabel(), "08:00:00");
+  EXPECT_EQ(static_cast<Clock::time_point>(GameManager::NextGiftTime), now + 8h);
 }
 
 TEST_F(MainMenuTest, NeitherARestartNorAKillNorAReopenedMenuPaysTheGiftTwice) {
