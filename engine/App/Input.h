@@ -25,11 +25,14 @@ struct InputState {
 class Input {
  public:
   static bool GetMouseButtonDown() { return state.pressedThisFrame; }
-  static bool GetMouseButton() { return state.held; }
+  // Down at some moment of this frame: a press released within the same frame
+  // (a quick click between two frames) still counts as a touch in it.
+  static bool GetMouseButton() { return state.held || state.pressedThisFrame; }
   static bool GetMouseButtonUp() { return state.releasedThisFrame; }
   static Vec2 MousePosition() { return state.position; }
   static bool GetKeyDown(Key key) { return state.keysDown[static_cast<int>(key)]; }
-  static bool GetKey(Key key) { return state.keysHeld[static_cast<int>(key)]; }
+  // Down at some moment of this frame, as GetMouseButton.
+  static bool GetKey(Key key) { return state.keysHeld[static_cast<int>(key)] || state.keysDown[static_cast<int>(key)]; }
   // Released in this frame.
   static bool GetKeyUp(Key key) { return state.keysUp[static_cast<int>(key)]; }
 

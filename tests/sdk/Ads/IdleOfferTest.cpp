@@ -105,6 +105,12 @@ TEST_F(IdleOfferTest, TouchesRestartTheIdleClockOnlyBeforeThePopupOpens) {
   driver->Step();
   EXPECT_FLOAT_EQ(adapter->currentRemainingIdleTimeUnitlAdOpen, 8.f);
   engine::Input::PointerUp({10.f, 10.f});
+  // A quick click, pressed and released between two frames, is a touch too.
+  driver->RunFor(1.0);
+  engine::Input::PointerDown({10.f, 10.f});
+  engine::Input::PointerUp({10.f, 10.f});
+  driver->Step();
+  EXPECT_FLOAT_EQ(adapter->currentRemainingIdleTimeUnitlAdOpen, 8.f);
   ASSERT_TRUE(driver->RunUntil([&] { return PopupOpen(); }, 30.0));
   float before = adapter->currentRemainingIdleTimeUnitlAdOpen;
   engine::Input::PointerDown({10.f, 10.f});
