@@ -14,6 +14,7 @@
 #include "game/frontend/AdManager.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/CurrencyUI.h"
+#include "game/frontend/dialogs/DialogController.h"
 #include "game/frontend/popups/LoadingUI.h"
 #include "game/frontend/popups/UIBase.h"
 #include "game/frontend/toasts/Toast.h"
@@ -71,11 +72,12 @@ void GeneralFunction::OnDestroy() {
 
 void GeneralFunction::Start() {
   BuildRegistry();
-  // The SDK's idle offer waits while the loading screen or one of our popups is up.
+  // The SDK's idle offer waits while the loading screen, one of our popups or a dialog is up.
   ZorbelSupport::SetIdleOfferHold([self = engine::MakeRef(this)] {
     auto* shell = self.Get();
     if (!shell) return false;
     if (!shell->StartUpFinished()) return true;
+    if (auto* dialogs = DialogController::instance.Get(); dialogs && dialogs->IsDialogShowing()) return true;
     return std::any_of(shell->allUI.begin(), shell->allUI.end(), [](const auto& popup) {
       return popup && popup->isShow();
     });

@@ -14,60 +14,10 @@
 #include "game/frontend/dialogs/DialogOverlay.h"
 #include "game/frontend/dialogs/YesNoDialog.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/frontend/dialogs/DialogTemplates.h"
 
 namespace game::testing {
 namespace {
-
-using nlohmann::json;
-
-constexpr float ShowSeconds = 0.25f;
-constexpr float HideSeconds = 0.5f;
-
-// A dialog as scene data: its own canvas and an animator that rests in
-// "Idle", plays "Showing" on "show" and "Hiding" on "hide".
-json DialogTemplate(const std::string& name, const std::string& type, json dialogFields, json children = json::array()) {
-  dialogFields["type"] = type;
-  const json animator = {
-      {"type", "Animator"},
-      {"initial", "Idle"},
-      {"states",
-       {{{"name", "Idle"}},
-        {{"name", "Showing"}, {"duration", ShowSeconds}, {"next", "Idle"}},
-        {{"name", "Hiding"}, {"duration", HideSeconds}}}},
-      {"transitions",
-       {{{"from", "Idle"}, {"trigger", "show"}, {"to", "Showing"}},
-        {{"from", "Idle"}, {"trigger", "hide"}, {"to", "Hiding"}}}}};
-  return {{"name", name},
-          {"components", {{{"type", "Canvas"}}, {{"type", "CanvasRaycaster"}}, animator, dialogFields}},
-          {"children", children}};
-}
-
-json Part(const std::string& name, json component, float x = 0.f) {
-  return {{"name", name},
-          {"components",
-           {{{"type", "RectTransform"}, {"anchoredPosition", {x, 0.f}}, {"sizeDelta", {300.f, 150.f}}},
-            std::move(component)}}};
-}
-
-json ButtonPart(const std::string& name, float x) {
-  auto part = Part(name, {{"type", "Image"}}, x);
-  part["components"].push_back({{"type", "Button"}});
-  return part;
-}
-
-// Dialog templates for Pause, Settings, YesNo and Ok (the last closes without
-// a hiding clip); QuitGame's slot is empty and the later types have none.
-void AddDialogTemplates() {
-  const json withClip = {{"hidingAnimation", "Hiding"}};
-  engine::Templates::Add(DialogTemplate("PauseDialog", "Dialog", withClip));
-  engine::Templates::Add(DialogTemplate("SettingsDialog", "Dialog", withClip));
-  engine::Templates::Add(DialogTemplate("OkDialog", "Dialog", json::object()));
-  engine::Templates::Add(DialogTemplate(
-      "YesNoDialog", "YesNoDialog",
-      {{"hidingAnimation", "Hiding"}, {"title", "Title"}, {"message", "Message"}, {"yesButton", "Yes"}, {"noButton", "No"}},
-      {Part("Title", {{"type", "Label"}}), Part("Message", {{"type", "Label"}}), ButtonPart("Yes", -200.f),
-       ButtonPart("No", 200.f)}));
-}
 
 // The dialog kit on the headless driver: a controller with those templates
 // and an overlay, built from data as a scene would build them.
@@ -75,13 +25,7 @@ class DialogTest : public InstalledGameTest {
  protected:
   void SetUp() override {
     InstalledGameTest::SetUp();
-    AddDialogTemplates();
-    auto& holder = engine::Templates::Build(
-        {{"name", "Dialogs"},
-         {"components",
-          {{{"type", "DialogController"},
-            {"baseDialogs", {"", "PauseDialog", "SettingsDialog", "YesNoDialog", "OkDialog"}}}}}});
-    controller_ = holder.GetComponent<DialogController>();
+    controller_ = &BuildDialogController();
     auto& overlay = engine::Templates::Build(
         {{"name", "Overlay"}, {"components", {{{"type", "Canvas"}}, {{"type", "Image"}}, {{"type", "DialogOverlay"}}}}});
     overlay_ = overlay.GetComponent<DialogOverlay>();
@@ -133,6 +77,40 @@ TEST_F(DialogTest, AStackedDialogHidesTheCurrentOneWhichComesBackWhenItCloses) {
   Controller().CloseDialog(DialogType::Pause);  // not the current one: nothing happens
   EXPECT_TRUE(Controller().IsDialogShowing());
   Controller().CloseDialog(DialogType::Settings);
+  EXPECT_FALSE(Controller().IsDialogShowing());
+  EXPECT_EQ(Controller().StackSize(), 0u);
+  EXPECT_EQ(dialogsClosed_, 1);
+  EXPECT_FALSE(OverlayOn());
+}
+
+// Three deep: each close brings back only the dialog just beneath, and the
+// stack is empty, with its one closed report, only after the last.
+TEST_F(DialogTest, ThreeStackedDialogsComeBackOneAtATimeAsEachTopOneCloses) {
+  auto& settings = ShowSettled(DialogType::Settings, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+  auto& pause = ShowSettled(DialogType::Pause, DialogShow::STACK);
+  ShowSettled(DialogType::Ok, DialogShow::STACK);
+  EXPECT_EQ(Controller().StackSize(), 3u);
+  EXPECT_FALSE(settings.GetEntity().ActiveSelf());
+  EXPECT_FALSE(pause.GetEntity().ActiveSelf());
+
+  Controller().CloseCurrentDialog();
+  EXPECT_EQ(Current(), &pause);
+  EXPECT_TRUE(pause.GetEntity().ActiveSelf());
+  EXPECT_TRUE(pause.IsShowing());
+  EXPECT_FALSE(settings.GetEntity().ActiveSelf());
+  EXPECT_EQ(Controller().StackSize(), 2u);
+  EXPECT_EQ(dialogsClosed_, 0);
+  EXPECT_TRUE(OverlayOn());
+
+  driver_->RunFor(ShowSeconds + 0.1);
+  Controller().CloseCurrentDialog();
+  EXPECT_EQ(Current(), &settings);
+  EXPECT_TRUE(settings.IsShowing());
+  EXPECT_EQ(Controller().StackSize(), 1u);
+  EXPECT_EQ(dialogsClosed_, 0);
+
+  driver_->RunFor(ShowSeconds + 0.1);
+  Controller().CloseCurrentDialog();
   EXPECT_FALSE(Controller().IsDialogShowing());
   EXPECT_EQ(Controller().StackSize(), 0u);
   EXPECT_EQ(dialogsClosed_, 1);
