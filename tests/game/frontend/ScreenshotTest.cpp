@@ -3,8 +3,12 @@
 // when no display can be opened.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/Core/Time.h"
 #include "engine/Render/Sprite.h"
+#include "engine/Scene/World.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/UiImage.h"
 #include "game/frontend/GeneralFunction.h"
 #include "game/frontend/menu/MainMenu.h"
@@ -101,6 +105,42 @@ TEST_F(ScreenshotTest, TheSettingsPopupOpen) {
   EXPECT_LT(dimmed.b, 90);
   auto toggle = At(image, 360, 408);  // the sound toggle, on: green
   EXPECT_GT(toggle.g, toggle.r + 30);
+}
+
+// What the player sees of each switch, tapped in the window: green with the
+// setting on, grey with it off, for sound and vibration each way.
+TEST_F(ScreenshotTest, TheSettingsSwitchesShowTheirSettingsAsTheyAreTapped) {
+  FinishStartUp();
+  Shell().ShowPopup(UiGameConstants::SettingUI);
+  Steps(40);
+  auto tap = [this](const char* name) {
+    auto* e = engine::World::Get().Find(name);
+    ASSERT_NE(e, nullptr) << name;
+    auto corners = e->GetComponent<engine::RectTransform>()->WorldCorners();
+    driver_->Tap(engine::CanvasSpaceToScreen((corners[0] + corners[2]) * 0.5f));
+    Steps(3);
+  };
+  // Each switch's track beside its knob: green left of it when on, grey (not the white knob) right of it when off.
+  auto on = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  auto off = [](Rgb c) { return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 20 && c.r > 90 && c.r < 210; };
+  struct Step {
+    const char* button;
+    const char* shot;
+    bool soundOn, vibrateOn;
+  };
+  const Step steps[] = {{"SoundButton", "settings-sound-off", false, true},
+                        {"VibrateButton", "settings-vibration-off", false, false},
+                        {"SoundButton", "settings-sound-on", true, false},
+                        {"VibrateButton", "settings-vibration-on", true, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.shot);
+    tap(step.button);
+    auto image = Shot(step.shot);
+    const Rgb sound = At(image, step.soundOn ? 360 : 415, 408);
+    const Rgb vibrate = At(image, step.vibrateOn ? 360 : 415, 528);
+    EXPECT_TRUE(step.soundOn ? on(sound) : off(sound)) << sound;
+    EXPECT_TRUE(step.vibrateOn ? on(vibrate) : off(vibrate)) << vibrate;
+  }
 }
 
 TEST_F(ScreenshotTest, AToast) {
