@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "server/Crypto.h"
 #include "tests/server/support/RawConnection.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/support/TestServer.h"
@@ -134,6 +135,34 @@ TEST(ConnectionLimits, EachPhaseHasItsDeadline) {
   // A connection that never sends its first request is idle too.
   RawConnection silent(server.Port());
   EXPECT_TRUE(silent.WaitForClose());
+}
+
+TEST(ConnectionLimits, AClientThatStopsReadingIsCutOff) {
+  TestServer server(PlainWith({{"writeSeconds", 0.3}}));
+  // Replies of some 6 kB each: the account with a pushed game state.
+  RawConnection setup(server.Port());
+  std::string login = json{{"adsId", nullptr}, {"gamePackageId", kTestApp}, {"deviceId", "d"}, {"platform", 0},
+                           {"adMode", true}}.dump();
+  setup.Send("POST /api/v1/user/login HTTP/1.1\r\nHost: h\r\nContent-Length: " + std::to_string(login.size()) +
+             "\r\n\r\n" + login);
+  std::string token = json::parse(setup.ReadReply().body)["data"]["accessToken"];
+  std::string push = json{{"coin", 1}, {"exp", 1}, {"levelMapCurrent", 1}, {"highRecord", 1},
+                          {"gameData", Base64Encode(std::string(2900, 'g'))}}.dump();
+  setup.Send("PUT /api/v1/user HTTP/1.1\r\nHost: h\r\nAuthorization: Bearer " + token +
+             "\r\nContent-Length: " + std::to_string(push.size()) + "\r\n\r\n" + push);
+  ASSERT_EQ(setup.ReadReply().status, 200);
+
+  // Many requests sent at once, and no reply read: the server's writes stall, then it gives up.
+  RawConnection stalled(server.Port(), 4096);
+  std::string info = "GET /api/v1/user/info HTTP/1.1\r\nHost: h\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+  std::string requests;
+  for (int i = 0; i < 2000; ++i) requests += info;
+  EXPECT_GT(stalled.SendWithoutWaiting(requests), 0u);
+  EXPECT_TRUE(stalled.WaitForResetWithoutReading());
+  // Others are served all along.
+  RawConnection other(server.Port());
+  other.Send(Health());
+  EXPECT_EQ(other.ReadReply().status, 200);
 }
 
 TEST(ConnectionLimits, ATlsHandshakeThatNeverComesIsCutOff) {

@@ -13,8 +13,9 @@ namespace woodspin::server::testing {
 
 using Clock = std::chrono::steady_clock;
 
-RawConnection::RawConnection(int port) {
+RawConnection::RawConnection(int port, int receiveBufferBytes) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (receiveBufferBytes > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -39,6 +40,22 @@ bool RawConnection::Send(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
   return bytes.empty() && !closed_;
+}
+
+std::size_t RawConnection::SendWithoutWaiting(std::string_view bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  return sent;
+}
+
+bool RawConnection::WaitForResetWithoutReading(std::chrono::milliseconds limit) {
+  pollfd wait{fd_, POLLRDHUP, 0};
+  if (::poll(&wait, 1, static_cast<int>(limit.count())) <= 0) return false;
+  return (wait.revents & (POLLERR | POLLHUP | POLLRDHUP)) != 0;
 }
 
 bool RawConnection::ReadSome(std::chrono::milliseconds limit) {

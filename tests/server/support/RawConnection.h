@@ -17,7 +17,9 @@ struct RawReply {
 // makes of heads and bodies no HTTP library would send. Waits are bounded polls on the socket.
 class RawConnection {
  public:
-  explicit RawConnection(int port);
+  // `receiveBufferBytes` above 0 makes the kernel's receive window small, so that a client that
+  // does not read soon stops the server's writes.
+  explicit RawConnection(int port, int receiveBufferBytes = 0);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
@@ -28,6 +30,10 @@ class RawConnection {
   // Sends `bytes` a few at a time with `gap` between, until all are sent or the server closes;
   // answers true when it closed first.
   bool DripUntilClosed(std::string_view bytes, std::chrono::milliseconds gap);
+  // Sends as much of `bytes` as the kernel takes without waiting; answers how much that was.
+  std::size_t SendWithoutWaiting(std::string_view bytes);
+  // Waits, reading nothing, until the server resets the connection (answers true) or `limit` passes.
+  bool WaitForResetWithoutReading(std::chrono::milliseconds limit = std::chrono::seconds(5));
   // The next reply, waiting at most `limit` for it.
   RawReply ReadReply(std::chrono::milliseconds limit = std::chrono::seconds(5));
   // Reads until the server closes (answers true) or `limit` passes (false); what arrived is kept in Received().
