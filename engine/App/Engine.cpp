@@ -6,21 +6,25 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
+#include "engine/Tasks/Task.h"
 
 namespace engine {
 namespace {
 Engine* current = nullptr;
+unsigned engines = 0;
 }
 
 Engine::Engine() {
   if (current) ReportProgrammerError("a second Engine was created while one exists");
   current = this;
+  serial_ = ++engines;
   Time::Reset();
   Input::Reset();
   SceneManager::Reset();
 }
 
 Engine::~Engine() {
+  stopping_ = true;
   World::Get().BroadcastQuit();
   JoinPending();
   walking_ = true;
@@ -83,7 +87,42 @@ void Engine::RunFrame(float unscaledSeconds) {
   Input::EndFrame();
 }
 
-void Engine::SetFocus(bool focused) { World::Get().BroadcastFocus(focused); }
-void Engine::SetPaused(bool paused) { World::Get().BroadcastPause(paused); }
+// Focus and pause are the application's events, not the caller's: work that
+// listeners start must not stop with whatever routine sent them (an offer wall
+// closed by its scripted user gives the focus back from its own routine).
+void Engine::SetFocus(bool focused) {
+  detail::AmbientTokenScope outside(CancellationToken{});
+  World::Get().BroadcastFocus(focused);
+}
+void Engine::SetPaused(bool paused) {
+  detail::AmbientTokenScope outside(CancellationToken{});
+  World::Get().BroadcastPause(paused);
+}
+
+FocusHold Engine::HoldFocus() {
+  if (++focusHolds_ == 1) SetFocus(false);
+  return FocusHold(serial_);
+}
+
+void Engine::GiveFocusBack() {
+  // The last hold is still counted while its return is sent, so listeners can
+  // tell the app's own focus events from the window's.
+  if (focusHolds_ == 1 && !stopping_) SetFocus(true);
+  --focusHolds_;
+}
+
+FocusHold& FocusHold::operator=(FocusHold&& other) noexcept {
+  if (this != &other) {
+    Release();
+    engine_ = std::exchange(other.engine_, 0);
+  }
+  return *this;
+}
+
+void FocusHold::Release() {
+  const auto engine = std::exchange(engine_, 0);
+  // A hold that outlives its engine has nothing to give back.
+  if (engine != 0 && Engine::Exists() && Engine::Get().serial_ == engine) Engine::Get().GiveFocusBack();
+}
 
 }  // namespace engine

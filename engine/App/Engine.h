@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,32 @@ class FrameSystem {
   virtual void Render() {}                // after PreRender
   virtual void EndFrame() {}              // after destruction and scene loads
   virtual void Shutdown() {}
+};
+
+class Engine;
+
+// The application's focus taken by one of its own full-screen activities (an
+// offer wall): on a phone the app loses its focus while such an activity is up
+// and regains it when it closes. Taking the first hold sends focus lost; giving
+// the last one back (Release, or the destructor) sends focus regained, unless
+// the engine is shutting down. Move-only; an empty hold gives nothing back.
+class FocusHold {
+ public:
+  FocusHold() = default;
+  FocusHold(FocusHold&& other) noexcept : engine_(std::exchange(other.engine_, 0)) {}
+  FocusHold& operator=(FocusHold&& other) noexcept;
+  FocusHold(const FocusHold&) = delete;
+  FocusHold& operator=(const FocusHold&) = delete;
+  ~FocusHold() { Release(); }
+
+  void Release();
+  bool Held() const { return engine_ != 0; }
+
+ private:
+  friend class Engine;
+  explicit FocusHold(unsigned engine) : engine_(engine) {}
+  // Which engine, by its serial: a later one may live at the same address.
+  unsigned engine_ = 0;
 };
 
 // Owns the frame loop. One engine at a time; tests make a fresh one each.
@@ -59,8 +86,15 @@ class Engine {
     return nullptr;
   }
 
+  // The window's focus: sent to every component, each call (the window
+  // driver's focus events; tests call it too).
   void SetFocus(bool focused);
   void SetPaused(bool paused);
+  // Takes the application's focus for an in-app activity (see FocusHold).
+  FocusHold HoldFocus();
+  // An in-app activity holds the focus, or is giving it back right now: focus
+  // events sent meanwhile are the app's own, not the window's.
+  bool FocusHeldInApp() const { return focusHolds_ > 0; }
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -76,6 +110,11 @@ class Engine {
   bool walking_ = false;
   float fixedAccumulator_ = 0.f;
   bool quitRequested_ = false;
+  bool stopping_ = false;
+  unsigned serial_ = 0;
+  int focusHolds_ = 0;
+  friend class FocusHold;
+  void GiveFocusBack();
 };
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Scene/World.h"
+#include "engine/Tasks/Scheduler.h"
+#include "engine/Tasks/Task.h"
 
 using namespace engine;
 
@@ -76,6 +79,94 @@ TEST(EngineSystemsTest, SystemAddedFromAComponentRunsFromTheNextFrame) {
   ASSERT_NE(engine.GetSystem<Journaled>(), nullptr);
   driver.Step();
   EXPECT_EQ(hooks, (std::vector<std::string>{"added.Begin", "added.Pre", "added.End"}));
+}
+
+}  // namespace
+
+namespace {
+
+class FocusJournal : public Component {
+ public:
+  std::vector<std::string> events;
+
+ protected:
+  void OnApplicationFocus(bool focused) override {
+    events.push_back(std::string(focused ? "gained" : "lost") +
+                     (Engine::Get().FocusHeldInApp() ? " in app" : ""));
+  }
+};
+
+// Two in-app activities over each other: the app loses its focus once, when
+// the first comes up, and regains it once, when the last goes; the window's
+// own focus events stay the window's.
+TEST(FocusHoldTest, TheFirstHoldTakesTheFocusAndTheLastGivesItBack) {
+  HeadlessDriver driver;
+  auto& journal = World::Get().CreateEntity("journal").AddComponent<FocusJournal>();
+  auto& engine = driver.GetEngine();
+  auto first = engine.HoldFocus();
+  auto second = engine.HoldFocus();
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"lost in app"}));
+  first.Release();
+  first.Release();  // once only
+  EXPECT_TRUE(engine.FocusHeldInApp());
+  FocusHold moved = std::move(second);
+  EXPECT_FALSE(second.Held());
+  moved = FocusHold{};  // a hold that goes gives the focus back
+  EXPECT_FALSE(engine.FocusHeldInApp());
+  engine.SetFocus(false);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"lost in app", "gained in app", "lost"}));
+}
+
+// A hold that outlives its engine (a wall torn down with the program) gives
+// nothing back, to that engine or to the next.
+TEST(FocusHoldTest, AHoldThatOutlivesItsEngineLeavesTheNextOneAlone) {
+  FocusHold stale;
+  {
+    HeadlessDriver driver;
+    stale = driver.GetEngine().HoldFocus();
+  }
+  HeadlessDriver next;
+  auto& journal = World::Get().CreateEntity("journal").AddComponent<FocusJournal>();
+  auto current = next.GetEngine().HoldFocus();
+  stale.Release();
+  EXPECT_TRUE(next.GetEngine().FocusHeldInApp());
+  current.Release();
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"lost in app", "gained in app"}));
+}
+
+class StartsWorkOnFocus : public Component {
+ public:
+  bool done = false;
+
+ protected:
+  void OnApplicationFocus(bool focused) override {
+    if (!focused) return;
+    RunAsync([this]() -> Task<> {
+      co_await Delay(0.1, Clock::Game);
+      done = true;
+    }).Forget();
+  }
+};
+
+class GivesFocusBackFromARoutine : public Component {
+ protected:
+  void Start() override {
+    StartRoutine([this]() -> Task<> {
+      co_await NextFrame();
+      Engine::Get().SetFocus(true);
+      World::Get().Destroy(GetEntity());  // its routines stop with it
+    });
+  }
+};
+
+// A focus event is the application's: what a listener starts on it runs on
+// after the routine that sent the event has gone.
+TEST(FocusHoldTest, WorkStartedOnAFocusEventOutlivesTheRoutineThatSentIt) {
+  HeadlessDriver driver;
+  auto& listener = World::Get().CreateEntity("listener").AddComponent<StartsWorkOnFocus>();
+  World::Get().CreateEntity("sender").AddComponent<GivesFocusBackFromARoutine>();
+  driver.RunFor(0.5);
+  EXPECT_TRUE(listener.done);
 }
 
 }  // namespace
