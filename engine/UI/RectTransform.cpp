@@ -1,5 +1,7 @@
 #include "engine/UI/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/App/Input.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/FieldReader.h"
@@ -45,6 +47,16 @@ std::array<Vec2, 4> RectTransform::WorldCorners(const UiRect& r) const {
   auto& t = GetTransform();
   return {t.TransformPoint({r.x, r.y}), t.TransformPoint({r.x, r.y + r.height}),
           t.TransformPoint({r.x + r.width, r.y + r.height}), t.TransformPoint({r.x + r.width, r.y})};
+}
+
+UiRect RectTransform::CanvasBounds() const {
+  auto corners = WorldCorners();
+  Vec2 low = corners[0], high = corners[0];
+  for (auto& c : corners) {
+    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+  }
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPosition) const {

@@ -19,6 +19,15 @@ struct UiRect {
   Vec2 Size() const { return {width, height}; }
   Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  // Whether the two share an area (touching edges do not count).
+  bool Overlaps(const UiRect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+  // Whether `o` lies wholly inside, give or take `slack`.
+  bool Encloses(const UiRect& o, float slack = 0.5f) const {
+    return o.x >= x - slack && o.y >= y - slack && o.x + o.width <= x + width + slack &&
+           o.y + o.height <= y + height + slack;
+  }
   bool operator==(const UiRect&) const = default;
 };
 
@@ -60,6 +69,8 @@ class RectTransform : public Component {
   // Corners in canvas space (screen pixels, y up): bottom left, top left, top right, bottom right.
   std::array<Vec2, 4> WorldCorners() const;
   std::array<Vec2, 4> WorldCorners(const UiRect& localRect) const;
+  // Where the rectangle lies on the canvas: the bounds of its corners (layout checks compare these).
+  UiRect CanvasBounds() const;
   // Whether a screen point (pixels, origin top left) falls inside, rotation and scale included.
   bool ContainsScreenPoint(Vec2 screenPosition) const;
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/App/Engine.h"
 #include "engine/App/Input.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
@@ -42,7 +43,9 @@ bool IsRewarded(AdFormat format) { return format == AdFormat::Rewarded || format
 
 double RealNow() { return engine::Scheduler::Now(engine::Clock::Real); }
 
-// Receives the application's focus and minimise events for the network.
+// Receives the application's focus and minimise events for the network. The
+// app's own full-screen activities (an offer wall) take its focus but leave it
+// in the foreground, as a phone's process stays started under them.
 class AppStateWatcher : public engine::Component {
  public:
   std::function<void(bool focused)> onFocus;
@@ -50,6 +53,7 @@ class AppStateWatcher : public engine::Component {
 
  protected:
   void OnApplicationFocus(bool focused) override {
+    if (engine::Engine::Get().FocusHeldInApp()) return;
     if (onFocus) onFocus(focused);
   }
   void OnApplicationPause(bool paused) override {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/ColorText.h"
@@ -22,7 +24,15 @@ namespace {
 
 // Above the game's canvases and popups, below the debug console.
 constexpr int WallSortingOrder = 20000;
-constexpr float RowHeight = 220.f;
+// The panel from the top: the header, the offer rows, then the fine print
+// inside the bottom edge, as tall as its wrapped lines.
+constexpr float PanelWidth = 940.f;
+constexpr float HeaderHeight = 170.f;
+constexpr float RowsTop = 200.f;
+constexpr float RowHeight = 220.f;  // a row and the gap below it
+constexpr float RowGap = 24.f;
+constexpr float SideMargin = 30.f;
+constexpr float FooterMargin = 30.f;
 
 engine::Ref<WallScreen>& Instance() {
   static engine::Ref<WallScreen> instance;
@@ -94,6 +104,7 @@ WallScreen& WallScreen::Open(const WallLook& look, std::string finePrint, Comple
   screen.deliveries_.assign(look.offers.size(), std::nullopt);
   screen.Build();
   Instance() = engine::MakeRef(&screen);
+  screen.focus_ = engine::Engine::Get().HoldFocus();
   return screen;
 }
 
@@ -111,11 +122,11 @@ void WallScreen::Build() {
   auto& backdrop = Child(root, "Backdrop", {0.f, 0.f}, {1.f, 1.f});
   backdrop.GetEntity().AddComponent<engine::UiImage>().SetColor({0.f, 0.f, 0.f, 0.72f});
 
-  float panelHeight = 420.f + RowHeight * static_cast<float>(look_.offers.size());
-  auto& panel = Child(backdrop.GetEntity(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {940.f, panelHeight});
+  auto& panel = Child(backdrop.GetEntity(), "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {PanelWidth, 0.f});
   panel.GetEntity().AddComponent<engine::UiImage>().SetColor({0.12f, 0.13f, 0.16f, 1.f});
+  panel_ = engine::MakeRef(&panel);
 
-  auto& header = Child(panel.GetEntity(), "Header", {0.f, 1.f}, {1.f, 1.f}, {0.f, 170.f}, {0.f, -85.f});
+  auto& header = Child(panel.GetEntity(), "Header", {0.f, 1.f}, {1.f, 1.f}, {0.f, HeaderHeight}, {0.f, -HeaderHeight / 2.f});
   header.GetEntity().AddComponent<engine::UiImage>().SetColor(look_.accent);
   Text(header.GetEntity(), "Title", look_.title, 64.f, engine::TextAlignment::MiddleCenter, {0.f, 0.f}, {1.f, 1.f})
       .SetBold(true);
@@ -127,9 +138,9 @@ void WallScreen::Build() {
 
   for (std::size_t i = 0; i < look_.offers.size(); ++i) {
     const auto& offer = look_.offers[i];
-    float y = -250.f - RowHeight * static_cast<float>(i) - RowHeight / 2.f + 60.f;
-    auto& row = Child(panel.GetEntity(), "Offer" + std::to_string(i), {0.f, 1.f}, {1.f, 1.f}, {-60.f, RowHeight - 24.f},
-                      {0.f, y});
+    auto& row = Child(panel.GetEntity(), "Offer" + std::to_string(i), {0.f, 1.f}, {1.f, 1.f},
+                      {-2.f * SideMargin, RowHeight - RowGap}, {0.f, -RowsTop - RowHeight * static_cast<float>(i)});
+    row.SetPivot({0.5f, 1.f});
     row.GetEntity().AddComponent<engine::UiImage>().SetColor({0.2f, 0.22f, 0.27f, 1.f});
     int index = static_cast<int>(i);
     row.GetEntity().AddComponent<engine::Button>().AddClickListener([this, index] { CompleteOffer(index); });
@@ -145,10 +156,25 @@ void WallScreen::Build() {
                         {0.62f, 0.05f}, {0.96f, 0.42f}, {0.75f, 0.78f, 0.85f, 1.f});
     status_.push_back(engine::MakeRef(&status));
   }
-  Text(panel.GetEntity(), "FinePrint", finePrint_, 28.f, engine::TextAlignment::MiddleCenter, {0.f, 0.f}, {1.f, 0.f},
-       {0.6f, 0.62f, 0.68f, 1.f})
-      .Rect()
-      ->SetSizeDelta({0.f, 110.f});
+  auto& footer = Text(panel.GetEntity(), "FinePrint", finePrint_, 28.f, engine::TextAlignment::MiddleCenter, {0.f, 0.f},
+                      {1.f, 0.f}, {0.6f, 0.62f, 0.68f, 1.f});
+  footer.Rect()->SetPivot({0.5f, 0.f});
+  footer.Rect()->SetAnchoredPosition({0.f, FooterMargin});
+  footer_ = engine::MakeRef(&footer);
+  FitFinePrint();
+}
+
+void WallScreen::FitFinePrint() {
+  auto* panel = panel_.Get();
+  auto* footer = footer_.Get();
+  if (!panel || !footer) return;
+  // The fine print wraps at the panel's width less its margins; the panel grows to hold every line.
+  footer->Rect()->SetSizeDelta({-2.f * SideMargin, footer->Rect()->SizeDelta().y});
+  const float lines = std::max(footer->FontSize(), footer->PreferredHeight());
+  const float rows = RowHeight * static_cast<float>(look_.offers.size()) - RowGap;
+  const float height = RowsTop + rows + 2.f * FooterMargin + lines;
+  if (footer->Rect()->SizeDelta().y != lines) footer->Rect()->SetSizeDelta({-2.f * SideMargin, lines});
+  if (panel->SizeDelta().y != height) panel->SetSizeDelta({PanelWidth, height});
 }
 
 void WallScreen::CompleteOffer(int index) {
@@ -159,6 +185,8 @@ void WallScreen::CompleteOffer(int index) {
 void WallScreen::Close() {
   if (closing_) return;
   closing_ = true;
+  // The game has its focus back before the wall reports its close.
+  focus_.Release();
   engine::World::Get().Destroy(GetEntity());
 }
 
@@ -184,6 +212,7 @@ void WallScreen::Start() {
 }
 
 void WallScreen::Update() {
+  FitFinePrint();
   for (std::size_t i = 0; i < deliveries_.size(); ++i) {
     auto* label = status_[i].Get();
     if (!label || !deliveries_[i]) continue;
@@ -193,6 +222,7 @@ void WallScreen::Update() {
 
 void WallScreen::OnDestroy() {
   if (Instance().Get() == this) Instance().Reset();
+  focus_.Release();
   // Only the user's close is the wall's dismissal; an engine shutting down is not.
   if (closing_ && closed_) closed_();
 }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/App/Engine.h"
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
 
 namespace engine {
 class Label;
+class RectTransform;
 }
 
 namespace platform {
@@ -41,6 +43,9 @@ struct WallUser {
 // The wall drawn over the game: a dimmed backdrop that takes every tap, a
 // panel with the wall's title, a line of fine print, one row per offer (tap to
 // complete it; the row then shows how the credit went) and a close button.
+// Like a phone's full-screen wall it takes the application's focus while it is
+// up and gives it back when it closes, so what the app does on regaining focus
+// (the SDK reads the money again) follows every wall.
 class WallScreen : public engine::Component {
  public:
   using Complete = std::function<std::uint64_t(const WallOffer&)>;  // sends the credit, answers its delivery id
@@ -65,13 +70,17 @@ class WallScreen : public engine::Component {
 
  private:
   void Build();
+  void FitFinePrint();
   WallLook look_;
   std::string finePrint_;
   Complete complete_;
   Closed closed_;
+  engine::Ref<engine::RectTransform> panel_;
+  engine::Ref<engine::Label> footer_;
   std::vector<engine::Ref<engine::Label>> status_;
   std::vector<std::optional<std::uint64_t>> deliveries_;
   bool closing_ = false;
+  engine::FocusHold focus_;
 };
 
 }  // namespace platform

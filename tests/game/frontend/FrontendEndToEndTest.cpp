@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/Core/Settings.h"
+#include "engine/Scene/World.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/CurrencyUI.h"
 #include "game/frontend/GeneralFunction.h"
@@ -11,6 +12,11 @@
 #include "game/frontend/shops/ShopUI.h"
 #include "platform/AdNetwork/AdNetwork.h"
 #include "platform/Device/DeviceInfo.h"
+#include "platform/OfferBoard/OfferBoard.h"
+#include "platform/OfferWallKit/CurrencyCallbacks.h"
+#include "platform/OfferWallKit/WallScreen.h"
+#include "platform/PlacementWall/PlacementWall.h"
+#include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
@@ -41,7 +47,10 @@ class FrontendEndToEndTest : public GameTest {
                           {"openId", "fe-open"}, {"rewardedInterstitialKey", "fe-rinter"}, {"minimumAdCountdown", 30}}},
                         {"cooldownSeconds", {{"shopGemRewardCD", 300}}},
                         {"rewardMoney", {{"Shop", 10}}},
-                        {"rewardCallbackSecret", CallbackSecret}};
+                        {"rewardCallbackSecret", CallbackSecret},
+                        {"tapJoy", {{"key", sdktest::kTapjoyKey}}},
+                        {"fyber", {{"appId", sdktest::kFyberAppId}}},
+                        {"offerWallCallbackSecret", sdktest::kOfferWallSecret}};
     backend = std::make_unique<sdktest::BackendProcess>(device_->Folder() / "backend", "com.woodspin.test", application);
     backend->Start();
     engine::Settings::Current().Set("applicationId", "com.woodspin.test");
@@ -50,12 +59,17 @@ class FrontendEndToEndTest : public GameTest {
     engine::Settings::Current().Set("adNetwork.backendUrl", backend->Origin());
     engine::Settings::Current().Set("adNetwork.caFile", backend->CaFile().string());
     platform::AdNetwork::SetViewer(platform::ViewerAction::WatchToEnd);
+    // The walls' servers credit offers on this back-end.
+    engine::Settings::Current().Set("offerWalls.backend", backend->Origin());
+    engine::Settings::Current().Set("offerWalls.caFile", backend->CaFile().string());
+    engine::Settings::Current().Set("offerWalls.secret", sdktest::kOfferWallSecret);
     FreshDevice::UseBackend(backend->Origin(), backend->CaFile());
     probe = std::make_unique<LoopbackProbe>(backend->Pki());
     probe->Use();
     LogIn();
   }
   void TearDown() override {
+    platform::CurrencyCallbacks::Reset();  // no delivery may outlive the back-end
     probe.reset();
     backend.reset();
     GameTest::TearDown();
@@ -162,6 +176,44 @@ TEST_F(FrontendEndToEndTest, AShopAdRaisesTheDiamondsOnceTheBackEndConfirmedItsS
   EXPECT_TRUE(shop.countDownHub->ActiveSelf());
   EXPECT_FALSE(shop.freeDiamondRewardButton->Interactable());
 }
+
+enum class Wall { A, B };
+
+class FrontendOfferWallTest : public FrontendEndToEndTest, public ::testing::WithParamInterface<Wall> {};
+
+// A wall's credit reaches the bar by the money read that the game's regained
+// focus brings when the wall closes; nothing else reloads the account.
+TEST_P(FrontendOfferWallTest, AnOfferCompletedOnAWallRaisesTheDiamondsWhenTheWallCloses) {
+  const bool a = GetParam() == Wall::A;
+  // The start-up looked for the walls' keys in the offline account; this one has them.
+  if (a) {
+    ZorbelSupport::InitTapJoy();
+    ASSERT_TRUE(driver_->RunUntil([] { return platform::PlacementWall::IsConnected(); }, 5.0));
+  } else {
+    // Its start-up runs once per run: a fresh wall object stands for the next run.
+    engine::World::Get().Destroy(Fyber::ZorbelFyberInit::Instance()->GetEntity());
+    driver_->Step();
+    Fyber::ZorbelFyberInit::InitializeOnLoad();
+    Fyber::ZorbelFyberInit::Instance()->Init();
+    ASSERT_TRUE(driver_->RunUntil([] { return platform::OfferBoard::IsStarted(); }, 5.0));
+  }
+  auto& shop = Open<ShopUI>(UiGameConstants::ShopUI);
+  ASSERT_TRUE((a ? shop.tapjoyObject : shop.fyberObject)->ActiveSelf());
+  const auto diamonds = platform::LoadWallLook(a ? "PlacementWall" : "OfferBoard").offers.at(0).diamonds;
+  platform::WallUser player;
+  player.completeOffers = {0};
+  platform::WallScreen::ScriptUser(player);
+  auto shown = a ? shop.OnTapjoyButtonClicked() : shop.OnFyberRewardButtonClicked();
+  Finish(std::move(shown));
+  EXPECT_EQ(platform::CurrencyCallbacks::StatusOf(platform::CurrencyCallbacks::LastSent()).state,
+            platform::DeliveryState::Credited);
+  const bool raised = driver_->RunUntil([&] { return DiamondLabel() == std::to_string(diamonds); }, 10.0);
+  EXPECT_TRUE(raised) << "the bar reads " << DiamondLabel();
+  EXPECT_EQ(CurrencyManager::Instance().Diamond(), diamonds);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWalls, FrontendOfferWallTest, ::testing::Values(Wall::A, Wall::B),
+                         [](const auto& info) { return info.param == Wall::A ? "OffersA" : "OffersB"; });
 
 }  // namespace
 }  // namespace game::testing

@@ -212,6 +212,22 @@ TEST_F(AdNetworkTest, AppStateFollowsFocusAndMinimise) {
   EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
 }
 
+// An offer wall over the game takes its focus, as on a phone, but the app
+// stays in the foreground: coming back from it is no return to the app.
+TEST_F(AdNetworkTest, TheAppsOwnActivityTakingTheFocusLeavesItInTheForeground) {
+  std::vector<AppState> states;
+  auto subscription = AdNetwork::SubscribeAppState([&](AppState s) { states.push_back(s); });
+  auto wall = driver.GetEngine().HoldFocus();
+  driver.Step();
+  wall.Release();
+  driver.Step();
+  EXPECT_TRUE(states.empty());
+  EXPECT_EQ(AdNetwork::CurrentAppState(), AppState::Foreground);
+  driver.GetEngine().SetFocus(false);  // the window itself still counts
+  driver.Step();
+  EXPECT_EQ(states, (std::vector<AppState>{AppState::Background}));
+}
+
 TEST(RewardCallbackSignatureTest, MatchesTheBackEndsDocumentedExample) {
   EXPECT_EQ(detail::SignRewardCallback("example-secret", "tx-123", "ads-1", "com.zorbel.woodspin", 1, "reward"),
             "1a42ec19b23916102e66685adb68fc82ad8890a65f39524f595b2255408ac9df");

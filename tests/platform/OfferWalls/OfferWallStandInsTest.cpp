@@ -6,9 +6,11 @@
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
 #include "engine/UI/Label.h"
+#include "engine/UI/RectTransform.h"
 #include "engine/UI/UiSystem.h"
 #include "engine/UI/UiTree.h"
 #include "engine/Scene/Entity.h"
+#include "engine/Scene/World.h"
 #include "platform/OfferBoard/OfferBoard.h"
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 #include "platform/OfferWallKit/WallScreen.h"
@@ -161,6 +163,72 @@ TEST_F(OfferWallStandIns, BoardShowsOnlyOnceStartedAndReportsEachShowInALaterFra
   EXPECT_EQ(Names(), (std::vector<std::string>{"failed to show", "failed to show", "shown", "closed"}));
   EXPECT_EQ(OfferBoard::ShowCount(), 1);
   EXPECT_NE(CurrencyCallbacks::LastSent(), 0u);
+}
+
+// Records the application's focus events into the test's event list.
+class FocusWatch : public engine::Component {
+ public:
+  std::function<void(bool)> onFocus;
+
+ protected:
+  void OnApplicationFocus(bool focused) override { onFocus(focused); }
+};
+
+// On a phone a wall is a full-screen activity: the game loses its focus while
+// it is up and regains it when the wall closes, before the wall says so.
+TEST_F(OfferWallStandIns, AWallTakesTheAppsFocusWhileUpAndGivesItBackOnClose) {
+  auto& watch = engine::World::Get().CreateEntity("FocusWatch").AddComponent<FocusWatch>();
+  watch.onFocus = [this](bool focused) { Note(focused ? "focus gained" : "focus lost"); };
+  WallUser person;
+  person.closes = false;
+  WallScreen::ScriptUser(person);
+  OfferBoard::Start("app-1", std::nullopt, false);
+  OfferBoard::SetUserId("ads-1");
+  OfferBoard::ShowOfferWall({}, std::nullopt);
+  ASSERT_TRUE(driver.RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
+  driver.Step(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"focus lost", "shown"}));
+  WallScreen::Current()->Close();
+  driver.Step(3);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"focus lost", "shown", "focus gained", "closed"}));
+  EXPECT_FALSE(driver.GetEngine().FocusHeldInApp());
+}
+
+// Whatever the wall's offers and however many lines its fine print wraps to,
+// the panel holds its header, its rows and its fine print, none over another.
+TEST_F(OfferWallStandIns, EveryPartOfAWallLiesInItsPanelWithoutOverlapping) {
+  const std::string player = "Offers for player 3f6c2b8e-9d41-4a57-b0e2-7c1d5a9e4f08";
+  const std::string prints[] = {"Offers for player ads-1", player, player + " in com.zorbel.woodspin",
+                                player + " in com.zorbel.woodspin, " + player};
+  WallUser stays;
+  stays.closes = false;
+  WallScreen::ScriptUser(stays);
+  for (const char* section : {"PlacementWall", "OfferBoard"}) {
+    for (const auto& print : prints) {
+      SCOPED_TRACE(std::string(section) + ": " + print);
+      auto look = LoadWallLook(section);
+      auto& wall = WallScreen::Open(look, print, nullptr, nullptr);
+      driver.Step(2);
+      auto part = [&](const std::string& path) {
+        return engine::detail::FindByPath(wall.GetEntity(), "Backdrop/Panel" + path)->GetComponent<engine::RectTransform>();
+      };
+      const auto screen = part("")->ParentRectTransform()->CanvasBounds();
+      const auto panel = part("")->CanvasBounds();
+      EXPECT_TRUE(screen.Encloses(panel));
+      std::vector<std::string> parts = {"/Header", "/FinePrint"};
+      for (std::size_t i = 0; i < look.offers.size(); ++i) parts.push_back("/Offer" + std::to_string(i));
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(panel.Encloses(part(parts[i])->CanvasBounds())) << parts[i] << " spills out of the panel";
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+          EXPECT_FALSE(part(parts[i])->CanvasBounds().Overlaps(part(parts[j])->CanvasBounds())) << parts[i] << " / " << parts[j];
+        }
+      }
+      auto* footer = part("/FinePrint")->GetEntity().GetComponent<engine::Label>();
+      EXPECT_LE(footer->PreferredHeight(), part("/FinePrint")->Size().y + 0.5f) << "the fine print needs more lines";
+      wall.Close();
+      driver.Step(2);
+    }
+  }
 }
 
 TEST(CurrencyCallbackBody, IsSignedAsTheBackEndChecksIt) {

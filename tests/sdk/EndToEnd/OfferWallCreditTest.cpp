@@ -1,6 +1,6 @@
 // Both offer walls against the real back-end program on loopback: the stand-in's
 // servers credit a completed offer through the signed currency callback, and the
-// game sees the diamonds at its next account read.
+// game sees the diamonds at the money read that follows the wall's close.
 #include <memory>
 
 #include "engine/Core/Settings.h"
@@ -79,10 +79,10 @@ TEST_P(OfferWallCreditTest, CompletedOfferIsCreditedOnceAndSeenAtTheNextAccountR
   auto credit = Answered(CurrencyCallbacks::LastSent());
   ASSERT_EQ(credit.state, DeliveryState::Credited) << credit.code;
   EXPECT_TRUE(Await(std::move(show)));
-  // The wall reports no money to the game; the account read brings it.
-  EXPECT_EQ(user->Money(), 0);
-  ASSERT_TRUE(Await(ZorbelSupport::RefreshUserAsync()).has_value());
-  EXPECT_EQ(ZorbelSupport::GetUser()->Money(), FirstOfferDiamonds());
+  // The wall reports no money to the game; the money read on regaining the
+  // focus that the closed wall gives back brings it.
+  auto money = [] { return ZorbelSupport::GetUser()->Money(); };
+  EXPECT_TRUE(driver->RunUntil([&] { return money() == FirstOfferDiamonds(); }, 10.0)) << money();
 
   // The same callback delivered again is told apart and grants nothing.
   auto replay = Answered(CurrencyCallbacks::Resend(CurrencyCallbacks::LastSent()));
