@@ -1,55 +1,96 @@
-// The back-end under load: 32 keep-alive TLS connections (one thread each) sending log-ins of new
-// devices, progress pushes and info reads, against the real woodspin-server program on SQLite,
-// one process on PostgreSQL and two processes on one PostgreSQL database (the connections split
-// between them as a TCP load balancer would). Each reports requests a second (items_per_second)
-// and the median and 99th-percentile latency of a request (p50_ms, p99_ms). A bare cpp-httplib TLS server answering a fixed
-// reply is measured in the same run as the baseline.
+// The back-end under load: keep-alive TLS connections from our own asynchronous Beast/Asio load
+// generator (LoadGenerator.h), against the real woodspin-server program on 127.0.0.1.
 //
-// The PostgreSQL cases use a private cluster that syncs each commit (scripts/pg-cluster.sh
-// --durable), started at the first of them and stopped at exit.
+// - Log-ins of a new device each time, progress pushes and account reads with 32 and with 256
+//   connections, on SQLite and on one process on PostgreSQL, beside a bare Beast TLS server that
+//   answers a fixed reply of the same size (BareTlsBaseline), in the same run: requests a second
+//   (items_per_second), median and 99th-percentile latency (p50_ms, p99_ms), and for account reads
+//   the share of the baseline (vs_baseline).
+// - One process held by 10,000 idle keep-alive TLS connections and 1,000 dripping heads: another
+//   client's latency and the process's resident memory (rss_MB).
+// - Scale-out on one machine: one and two processes on one PostgreSQL database, each process on two
+//   cores of its own, the database and the generator on theirs (vs_one_process).
+//
+// Each case runs a fixed time; the whole program gives up after 20 minutes. PostgreSQL is a
+// private cluster that syncs each commit (scripts/pg-cluster.sh --durable), stopped at exit.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <barrier>
-#include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <mutex>
-#include <type_traits>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <thread>
 
+#include "bench/server/LoadGenerator.h"
 #include "server/PostgresDatabase.h"
+#include "tests/server/support/HeldConnections.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/support/TestDatabase.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace woodspin::server;
 using namespace woodspin::server::testing;
+using woodspin::bench::LoadPlan;
+using woodspin::bench::LoadResult;
+using woodspin::bench::Operation;
 using nlohmann::json;
 
-constexpr int kConnections = 32;
+// Cores of the pinned cases: a process, not the machine, should be the limit.
+const std::vector<std::vector<int>> kProcessCores = {{0, 1}, {2, 3}};
+const std::string kPostgresCores = "4-7";
+const std::vector<int> kGeneratorCores = {8, 9, 10, 11, 12, 13, 14};
+bool EnoughCores() { return std::thread::hardware_concurrency() >= 15; }
+
+std::string CoreList(const std::vector<int>& cores) {
+  std::string text;
+  for (int core : cores) text += (text.empty() ? "" : ",") + std::to_string(core);
+  return text;
+}
+
+// Nothing here may run unbounded: a stuck run ends the program.
+const bool kWatchdog = [] {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::minutes(20));
+    std::fprintf(stderr, "bench_server: still running after 20 minutes; giving up\n");
+    std::_Exit(1);
+  }).detach();
+  return true;
+}();
 
 // One back-end configuration: its processes and the certificate its clients trust.
 class Deployment {
  public:
-  Deployment(const json& database, int processes) {
+  Deployment(const json& database, int processes, bool pinned = false, const std::function<void(json&)>& adjust = {}) {
+    RaiseOpenFilesLimit();
     json settings = ProcessSettings(certificates_, database);
-    settings["limits"]["threads"] = 64;
-    settings["limits"]["keepAliveMaxRequests"] = 1000000000;
-    settings["limits"]["keepAliveSeconds"] = 60;
+    json& limits = settings["limits"];
+    limits["threads"] = 64;
+    limits["keepAliveMaxRequests"] = 1000000000;
+    limits["keepAliveSeconds"] = 60;
+    limits["maxConnections"] = 20000;
+    limits["maxConnectionsPerAddress"] = 0;  // every client here is 127.0.0.1
     settings["log"]["requests"] = false;
+    // A pinned process serves its connections on as many threads as it has cores.
+    if (pinned) limits["ioThreads"] = static_cast<int>(kProcessCores.front().size());
+    if (adjust) adjust(settings);
     for (int i = 0; i < processes; ++i) {
-      servers_.push_back(std::make_unique<ServerProcess>(settings, folder_.Path(), "server-" + std::to_string(i)));
+      std::vector<std::string> launcher;
+      if (pinned) launcher = {"/usr/bin/taskset", "-c", CoreList(kProcessCores[static_cast<std::size_t>(i)])};
+      servers_.push_back(
+          std::make_unique<ServerProcess>(settings, folder_.Path(), "server-" + std::to_string(i), launcher));
     }
   }
-  // Connection `n` goes to process n mod count, as a round-robin balancer sends it.
-  std::unique_ptr<httplib::SSLClient> Client(int n) const {
-    return servers_[static_cast<std::size_t>(n) % servers_.size()]->Client(certificates_.caFile);
+  std::vector<int> Ports() const {
+    std::vector<int> ports;
+    for (const auto& server : servers_) ports.push_back(server->Port());
+    return ports;
   }
+  const std::filesystem::path& CaFile() const { return certificates_.caFile; }
+  const ServerProcess& First() const { return *servers_.front(); }
 
  private:
   testsupport::TempFolder folder_;
@@ -59,17 +100,14 @@ class Deployment {
 
 PrivateCluster& Cluster() {
   static PrivateCluster cluster(true);
+  static bool pinned = false;
   if (cluster.Address().empty()) {
     std::fprintf(stderr, "the benchmark's PostgreSQL cluster did not start\n");
     std::exit(1);
   }
+  if (!pinned && EnoughCores()) cluster.Pin(kPostgresCores);
+  pinned = true;
   return cluster;
-}
-
-Deployment& Sqlite() {
-  static testsupport::TempFolder folder;
-  static Deployment deployment({{"engine", "sqlite"}, {"file", (folder.Path() / "accounts.db").string()}}, 1);
-  return deployment;
 }
 
 // Each PostgreSQL deployment has its own database in the cluster, so runs do not share rows.
@@ -80,147 +118,171 @@ json PostgresDatabase(const std::string& name) {
   return {{"engine", "postgresql"}, {"connection", address}, {"connections", 32}};
 }
 
+json SqliteDatabase(const testsupport::TempFolder& folder) {
+  return {{"engine", "sqlite"}, {"file", (folder.Path() / "accounts.db").string()}};
+}
+
+Deployment& Sqlite() {
+  static testsupport::TempFolder folder;
+  static Deployment deployment(SqliteDatabase(folder), 1);
+  return deployment;
+}
+
 Deployment& PostgresOne() {
   static Deployment deployment(PostgresDatabase("bench_one"), 1);
   return deployment;
 }
 
-Deployment& PostgresTwo() {
-  static Deployment deployment(PostgresDatabase("bench_two"), 2);
-  return deployment;
+Deployment& PinnedPostgres(int processes) {
+  static Deployment one(PostgresDatabase("bench_pinned_one"), 1, true);
+  static Deployment two(PostgresDatabase("bench_pinned_two"), 2, true);
+  return processes == 1 ? one : two;
 }
 
-// The same TLS stack and connection handling with no routing, token, database or JSON work.
+// The bare Beast server, answering what an account read of the real program answers.
 class BareServer {
  public:
-  explicit BareServer(std::string reply) : server_(certificates_.certFile.c_str(), certificates_.keyFile.c_str()) {
-    server_.Get("/api/v1/user/info", [reply](const httplib::Request&, httplib::Response& res) {
-      res.set_content(reply, "application/json; charset=utf-8");
-    });
-    server_.set_keep_alive_max_count(1000000000);
-    server_.set_keep_alive_timeout(60);
-    server_.set_tcp_nodelay(true);
-    server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+  BareServer() {
+    auto client = LoopbackClient(Sqlite().Ports().front(), Sqlite().CaFile());
+    std::string token = LogIn(*client, "bench-reference");
+    auto result = client->Get("/api/v1/user/info", {{"Authorization", "Bearer " + token}});
+    std::ofstream(folder_.Path() / "reply.json") << (result ? result->body : std::string("{}"));
+    process_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{WOODSPIN_BARE_TLS_SERVER, certificates_.certFile.string(), certificates_.keyFile.string(),
+                                 (folder_.Path() / "reply.json").string(),
+                                 std::to_string(std::thread::hardware_concurrency())},
+        folder_.Path() / "bare.log");
+    port_ = std::stoi(process_->WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))")));
   }
-  ~BareServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::unique_ptr<httplib::SSLClient> Client(int) const { return LoopbackClient(port_, certificates_.caFile); }
+  std::vector<int> Ports() const { return {port_}; }
+  const std::filesystem::path& CaFile() const { return certificates_.caFile; }
 
  private:
   testsupport::TempFolder folder_;
   testsupport::TestPki certificates_ = testsupport::MakeTestPki(folder_.Path(), "bare");
-  httplib::SSLServer server_;
+  std::unique_ptr<testsupport::ChildProcess> process_;
   int port_ = 0;
-  std::thread thread_;
 };
 
 BareServer& Bare() {
-  static BareServer server([] {
-    auto client = Sqlite().Client(0);
-    std::string token = LogIn(*client, "bench-reference");
-    auto result = client->Get("/api/v1/user/info", {{"Authorization", "Bearer " + token}});
-    return result ? result->body : std::string();
-  }());
+  static BareServer server;
   return server;
 }
 
-// What every thread of one run measured, merged by the last to finish.
-class RunRecord {
- public:
-  // Called by every thread after its loop; thread 0 sets the run's counters.
-  void Finish(benchmark::State& state, std::vector<float>& latenciesUs) {
-    {
-      std::lock_guard lock(mutex_);
-      latencies_.insert(latencies_.end(), latenciesUs.begin(), latenciesUs.end());
-    }
-    finished_.arrive_and_wait();
-    if (state.thread_index() == 0 && !latencies_.empty()) {
-      std::sort(latencies_.begin(), latencies_.end());
-      auto at = [&](double q) { return latencies_[static_cast<std::size_t>(q * static_cast<double>(latencies_.size() - 1))]; };
-      state.counters["p50_ms"] = at(0.50) / 1000.0;
-      state.counters["p99_ms"] = at(0.99) / 1000.0;
-      latencies_.clear();
-    }
-    finished_.arrive_and_wait();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<float> latencies_;
-  std::barrier<> finished_{kConnections};
-};
-
-std::atomic<std::int64_t> nextDevice{0};
-const std::string runNonce = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-
-enum class Operation { LogIn, Push, Info };
-
-// One request of `operation` on `client`; true when answered done.
-bool Request(Operation operation, httplib::SSLClient& client, const httplib::Headers& headers, int iteration) {
-  auto done = [](const httplib::Result& result) { return result && result->status == 200; };
-  switch (operation) {
-    case Operation::LogIn: {
-      json body = {{"adsId", nullptr},
-                   {"gamePackageId", kTestApp},
-                   {"deviceId", "bench-" + runNonce + "-" + std::to_string(nextDevice++)},
-                   {"platform", 0},
-                   {"adMode", true}};
-      return done(client.Post("/api/v1/user/login", body.dump(2), "application/json"));
-    }
-    case Operation::Push: {
-      json body = {{"coin", iteration}, {"exp", 3}, {"levelMapCurrent", 2}, {"highRecord", 9}, {"gameData", "e30="}};
-      return done(client.Put("/api/v1/user", headers, body.dump(2), "application/json"));
-    }
-    case Operation::Info:
-      return done(client.Get("/api/v1/user/info", headers));
-  }
-  return false;
-}
-
 template <class Target>
-void Measure(benchmark::State& state, Target& target, Operation operation, RunRecord& record) {
-  auto client = target.Client(state.thread_index());
-  httplib::Headers headers;
-  if (operation != Operation::LogIn && !std::is_same_v<Target, BareServer>) {
-    headers = {{"Authorization", "Bearer " + LogIn(*client, "bench-own-" + runNonce + "-" +
-                                                                 std::to_string(state.thread_index()))}};
+LoadPlan PlanFor(const Target& target, Operation operation, int connections) {
+  LoadPlan plan;
+  plan.ports = target.Ports();
+  plan.caFile = target.CaFile();
+  plan.gamePackageId = kTestApp;
+  plan.operation = operation;
+  plan.connections = connections;
+  if (EnoughCores()) {
+    plan.cores = kGeneratorCores;
+    plan.threads = static_cast<int>(kGeneratorCores.size());
   }
-  std::vector<float> latencies;
-  latencies.reserve(1 << 16);
-  int iteration = 0;
-  for (auto _ : state) {
-    auto sent = std::chrono::steady_clock::now();
-    if (!Request(operation, *client, headers, ++iteration)) {
-      state.SkipWithError("a request failed");
-      break;
-    }
-    latencies.push_back(std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - sent).count());
-  }
-  record.Finish(state, latencies);
-  state.SetItemsProcessed(state.iterations());
+  return plan;
 }
 
-#define WOODSPIN_SERVER_BENCH(Name, Target, Op)                    \
-  void BM_##Name(benchmark::State& state) {                        \
-    static RunRecord record;                                       \
-    Measure(state, Target(), Operation::Op, record);               \
-  }                                                                \
-  BENCHMARK(BM_##Name)->Threads(kConnections)->UseRealTime()->MinTime(2.0)
+// Baseline and one-process figures, kept for the cases that compare with them.
+std::map<std::string, double> perSecond;
 
-WOODSPIN_SERVER_BENCH(BareTlsBaseline, Bare, Info);
-WOODSPIN_SERVER_BENCH(SqliteLogIn, Sqlite, LogIn);
-WOODSPIN_SERVER_BENCH(SqlitePush, Sqlite, Push);
-WOODSPIN_SERVER_BENCH(SqliteInfo, Sqlite, Info);
-WOODSPIN_SERVER_BENCH(PostgresOneProcessLogIn, PostgresOne, LogIn);
-WOODSPIN_SERVER_BENCH(PostgresOneProcessPush, PostgresOne, Push);
-WOODSPIN_SERVER_BENCH(PostgresOneProcessInfo, PostgresOne, Info);
-WOODSPIN_SERVER_BENCH(PostgresTwoProcessesLogIn, PostgresTwo, LogIn);
-WOODSPIN_SERVER_BENCH(PostgresTwoProcessesPush, PostgresTwo, Push);
-WOODSPIN_SERVER_BENCH(PostgresTwoProcessesInfo, PostgresTwo, Info);
+void Report(benchmark::State& state, const std::string& name, const LoadPlan& plan, const std::string& compareWith = "",
+            const char* comparison = "vs_baseline") {
+  LoadResult result;
+  for (auto _ : state) {
+    result = woodspin::bench::RunLoad(plan);
+    state.SetIterationTime(result.seconds);
+  }
+  if (result.requests == 0) {
+    state.SkipWithError("no request was answered");
+    return;
+  }
+  state.SetItemsProcessed(result.requests);
+  state.counters["p50_ms"] = result.PercentileMs(0.50);
+  state.counters["p99_ms"] = result.PercentileMs(0.99);
+  state.counters["failures"] = static_cast<double>(result.failures);
+  perSecond[name] = result.PerSecond();
+  if (!compareWith.empty() && perSecond.count(compareWith) && perSecond[compareWith] > 0) {
+    state.counters[comparison] = result.PerSecond() / perSecond[compareWith];
+  }
+}
+
+const char* Name(Operation operation) {
+  switch (operation) {
+    case Operation::LogIn: return "LogIn";
+    case Operation::Push: return "Push";
+    case Operation::Info: return "Info";
+    case Operation::Bare: return "Info";
+  }
+  return "";
+}
+
+template <class Fn>
+void Register(const std::string& name, Fn fn) {
+  benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+  for (int connections : {32, 256}) {
+    std::string suffix = "/connections:" + std::to_string(connections);
+    Register("BareTlsBaseline" + suffix, [=](benchmark::State& state) {
+      Report(state, "BareTlsBaseline" + suffix, PlanFor(Bare(), Operation::Bare, connections));
+    });
+    for (Operation operation : {Operation::LogIn, Operation::Push, Operation::Info}) {
+      std::string baseline = operation == Operation::Info ? "BareTlsBaseline" + suffix : "";
+      Register(std::string("Sqlite") + Name(operation) + suffix, [=](benchmark::State& state) {
+        Report(state, "", PlanFor(Sqlite(), operation, connections), baseline);
+      });
+      Register(std::string("PostgresOneProcess") + Name(operation) + suffix, [=](benchmark::State& state) {
+        Report(state, "", PlanFor(PostgresOne(), operation, connections), baseline);
+      });
+    }
+  }
+
+  Register("SqliteInfoBeside10000IdleAnd1000Dripping/connections:8", [](benchmark::State& state) {
+    static testsupport::TempFolder folder;
+    // Deadlines longer than the run, so every held connection stays for all of it.
+    static Deployment held(SqliteDatabase(folder), 1, false, [](json& settings) {
+      settings["limits"]["headSeconds"] = 120;
+      settings["limits"]["keepAliveSeconds"] = 300;
+    });
+    HeldConnections connections(held.Ports().front(), held.CaFile(), std::chrono::milliseconds(500));
+    int idle = connections.Open(HeldConnections::Kind::Idle, 10000, std::chrono::seconds(120));
+    int dripping = connections.Open(HeldConnections::Kind::Drip, 1000, std::chrono::seconds(60));
+    if (idle < 10000 || dripping < 1000) {
+      state.SkipWithError(("held only " + std::to_string(idle) + " idle and " + std::to_string(dripping) +
+                           " dripping connections")
+                              .c_str());
+      for (auto _ : state) {
+      }
+      return;
+    }
+    Report(state, "", PlanFor(held, Operation::Info, 8));
+    state.counters["rss_MB"] = ResidentMegabytes(held.First().Pid());
+    state.counters["held"] = connections.StillOpen(HeldConnections::Kind::Idle) +
+                             connections.StillOpen(HeldConnections::Kind::Drip);
+  });
+
+  // Scale-out: the same client load against one pinned process and against two.
+  for (Operation operation : {Operation::LogIn, Operation::Info}) {
+    for (int processes : {1, 2}) {
+      std::string name = std::string("PinnedPostgres") + Name(operation) + "/processes:" + std::to_string(processes) +
+                         "/connections:128";
+      std::string one = std::string("PinnedPostgres") + Name(operation) + "/processes:1/connections:128";
+      Register(name, [=](benchmark::State& state) {
+        if (!EnoughCores()) {
+          state.SkipWithError("needs 15 cores to pin the processes, the database and the generator apart");
+          for (auto _ : state) {
+          }
+          return;
+        }
+        Report(state, name, PlanFor(PinnedPostgres(processes), operation, 128), processes == 2 ? one : "",
+               "vs_one_process");
+      });
+    }
+  }
+  return true;
+}();
 
 }  // namespace

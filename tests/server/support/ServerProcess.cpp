@@ -18,13 +18,14 @@ nlohmann::json ProcessSettings(const testsupport::TestPki& certificates, const n
 }
 
 ServerProcess::ServerProcess(const nlohmann::json& settings, const std::filesystem::path& folder,
-                             const std::string& name) {
+                             const std::string& name, const std::vector<std::string>& launcher) {
   // Clients of a program the test kills write to closed connections; that must fail the request only.
   std::signal(SIGPIPE, SIG_IGN);
   auto file = folder / (name + ".json");
   std::ofstream(file) << settings.dump(2);
-  process_ = std::make_unique<testsupport::ChildProcess>(
-      std::vector<std::string>{ServerProgram(), "--settings", file.string()}, folder / (name + ".log"));
+  std::vector<std::string> args = launcher;
+  args.insert(args.end(), {ServerProgram(), "--settings", file.string()});
+  process_ = std::make_unique<testsupport::ChildProcess>(args, folder / (name + ".log"));
   port_ = std::stoi(process_->WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))")));
 }
 

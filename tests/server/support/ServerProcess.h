@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestPki.h"
@@ -15,12 +16,14 @@ namespace woodspin::server::testing {
 nlohmann::json ProcessSettings(const testsupport::TestPki& certificates, const nlohmann::json& database);
 
 // The real back-end program, started with `settings` from `folder` and serving once constructed.
-// Its log is folder/NAME.log.
+// Its log is folder/NAME.log. A `launcher` such as {"taskset", "-c", "0,1"} goes before the program.
 class ServerProcess {
  public:
-  ServerProcess(const nlohmann::json& settings, const std::filesystem::path& folder, const std::string& name);
+  ServerProcess(const nlohmann::json& settings, const std::filesystem::path& folder, const std::string& name,
+                const std::vector<std::string>& launcher = {});
 
   int Port() const { return port_; }
+  pid_t Pid() const { return process_->Pid(); }
   // A keep-alive client that trusts only the test authority in `caFile`.
   std::unique_ptr<httplib::SSLClient> Client(const std::filesystem::path& caFile) const;
   // kill -9: no chance to finish anything.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -74,6 +75,16 @@ PrivateCluster::~PrivateCluster() { Script("stop"); }
 void PrivateCluster::Kill() { Script("kill"); }
 
 void PrivateCluster::Restart() { Script("start"); }
+
+void PrivateCluster::Pin(const std::string& cores) {
+  std::ifstream pidFile(folder_ / "data" / "postmaster.pid");
+  std::string pid;
+  std::getline(pidFile, pid);
+  if (pid.empty()) return;
+  std::string line = "for p in " + pid + " $(ps -o pid= --ppid " + pid + "); do taskset -a -cp " + cores +
+                     " $p >/dev/null; done";
+  if (std::system(line.c_str()) != 0) std::fprintf(stderr, "could not pin the cluster to cores %s\n", cores.c_str());
+}
 
 std::string PrivateCluster::Script(const std::string& command) {
   std::string line = "bash " WOODSPIN_SOURCE_DIR "/scripts/pg-cluster.sh " + command + " " + folder_.string() +

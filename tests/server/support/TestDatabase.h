@@ -52,6 +52,8 @@ class PrivateCluster {
   // SIGKILL to all its processes, as a crash; Restart brings it back on the same port.
   void Kill();
   void Restart();
+  // Moves the server and every process it has started, and will start, to `cores` ("4-7").
+  void Pin(const std::string& cores);
 
  private:
   std::string Script(const std::string& command);
