@@ -250,6 +250,7 @@ const bool kRegistered = [] {
     HeldConnections connections(held.Ports().front(), held.CaFile(), std::chrono::milliseconds(500));
     int idle = connections.Open(HeldConnections::Kind::Idle, 10000, std::chrono::seconds(120));
     int dripping = connections.Open(HeldConnections::Kind::Drip, 1000, std::chrono::seconds(60));
+    connections.StartDripping();
     if (idle < 10000 || dripping < 1000) {
       state.SkipWithError(("held only " + std::to_string(idle) + " idle and " + std::to_string(dripping) +
                            " dripping connections")

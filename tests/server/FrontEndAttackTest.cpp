@@ -75,8 +75,10 @@ void ExpectClosedAt(const std::vector<double>& closedAfter, double deadline, con
 TEST_F(FrontEndUnderAttack, SilentAndDrippingConnectionsAreClosedAtTheirDeadlinesWhileOthersAreServed) {
   auto server = Start();
   HeldConnections held(server->Port(), certificates.caFile);
-  ASSERT_EQ(held.Open(Kind::Silent, 2000), 2000);
+  // The TLS ones first: their handshakes take a while, and they wait idle until dripping starts.
   ASSERT_EQ(held.Open(Kind::Drip, 1000), 1000);
+  ASSERT_EQ(held.Open(Kind::Silent, 2000), 2000);
+  held.StartDripping();
   EXPECT_EQ(held.StillOpen(Kind::Silent) + held.StillOpen(Kind::Drip), 3000) << "closed before their deadlines";
 
   ExpectServed(*server, "bystander");

@@ -346,7 +346,7 @@ void HeldConnections::Watch() {
       }
       if (!open) connection.closed = now;
     }
-    if (now < nextDrip) continue;
+    if (!dripping_ || now < nextDrip) continue;
     nextDrip = now + dripInterval_;
     for (Connection* connection : watched) {
       if (connection->kind != Kind::Drip || connection->closed || connection->dripped >= kDripHead.size()) continue;

@@ -59,7 +59,7 @@ class RawTlsClient {
 // of their own that drips the slow ones and notes when the server closes each:
 // - Silent: plain TCP that never sends a byte (the TLS handshake never starts);
 // - Idle: TLS, one keep-alive request answered, then nothing;
-// - Drip: TLS, then a request head that never ends, one byte every `dripInterval`.
+// - Drip: TLS, then (from StartDripping) a request head that never ends, one byte every `dripInterval`.
 class HeldConnections {
  public:
   enum class Kind { Silent, Idle, Drip };
@@ -70,6 +70,8 @@ class HeldConnections {
   // Opens `count` connections of `kind`, TLS ones on several threads, giving up after `limit`;
   // answers how many opened.
   int Open(Kind kind, int count, std::chrono::seconds limit = std::chrono::seconds(60));
+  // Drip connections send nothing until this; each one's head starts with its first byte.
+  void StartDripping() { dripping_ = true; }
   // Connections of `kind` the server has not closed.
   int StillOpen(Kind kind) const;
   // Waits until the server closed every connection of `kind`, or `limit` passes. Answers, for each,
@@ -88,6 +90,7 @@ class HeldConnections {
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> dripping_{false};
   std::thread watcher_;
 };
 
