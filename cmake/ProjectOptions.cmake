@@ -29,15 +29,18 @@ add_compile_definitions($<$<CONFIG:Debug>:WOODSPIN_DEBUG_ASSERTS=1>)
 
 # One GoogleTest executable; its tests are registered with CTest one by one.
 # Every test has the shared helpers of tests/support (temporary folders).
-# LABELS, when given, mark its tests for `ctest -L`.
+# LABELS, when given, mark its tests for `ctest -L`; SERIAL runs each with no other test beside it.
 function(woodspin_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   woodspin_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} woodspin_test_support GTest::gmock GTest::gtest_main)
   set(properties TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
