@@ -4,6 +4,7 @@
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/App/Input.h"
+#include "engine/Core/JsonFile.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
 #include "engine/Scene/World.h"
@@ -12,6 +13,7 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/UiSystem.h"
 #include "platform/AdNetwork/RewardCallbackSender.h"
+#include "platform/PlatformSettings.h"
 
 namespace {
 
@@ -289,6 +291,16 @@ TEST_F(AdNetworkTest, ANativeAdCountsItsRegisteredViews) {
   driver.Tap({width / 2.f, height * 0.25f});
   driver.Step(3);
   EXPECT_EQ(clicks, 2);
+}
+
+// Every value of the ad network's data file can be given as a setting "adNetwork.<key>":
+// each must be a known setting of its kind, or the program would warn about a real key.
+TEST(AdNetworkSettings, EveryDataFileKeyIsAKnownSettingOfItsKind) {
+  auto data = engine::ReadJsonFile(engine::GameDataFolder() / "platform" / "AdNetwork.json");
+  engine::Settings settings(nlohmann::json{{"adNetwork", data}});
+  std::vector<std::string> warnings;
+  settings.Check(PlatformSettings(), [&warnings](const std::string& text) { warnings.push_back(text); });
+  EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 }  // namespace
