@@ -7,6 +7,7 @@
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
 #include "engine/Tasks/Task.h"
+#include "engine/UI/UiTree.h"
 
 namespace engine {
 namespace {
@@ -18,9 +19,12 @@ Engine::Engine() {
   if (current) ReportProgrammerError("a second Engine was created while one exists");
   current = this;
   serial_ = ++engines;
-  Time::Reset();
-  Input::Reset();
-  SceneManager::Reset();
+  Time::Bind(&time_);
+  Input::Bind(&input_);
+  owned_.push_back(detail::AdoptSceneState());
+  owned_.push_back(detail::AdoptUiReports());
+  owned_.push_back(detail::Adopt<Scheduler>());
+  owned_.push_back(detail::Adopt<World>());
 }
 
 Engine::~Engine() {
@@ -35,8 +39,9 @@ Engine::~Engine() {
   Scheduler::Get().Shutdown();
   systems_.clear();
   pending_.clear();
-  SceneManager::Reset();
-  Time::Reset();
+  while (!owned_.empty()) owned_.pop_back();
+  Input::Bind(nullptr);
+  Time::Bind(nullptr);
   current = nullptr;
 }
 

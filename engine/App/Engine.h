@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/App/Input.h"
+#include "engine/Core/Time.h"
+
 namespace engine {
 
 // An engine service that takes part in the frame (physics, tweens, drawing,
@@ -50,7 +53,10 @@ class FocusHold {
   unsigned engine_ = 0;
 };
 
-// Owns the frame loop. One engine at a time; tests make a fresh one each.
+// Owns the frame loop and the state it runs on: time, input, the scenes, the
+// world, the scheduler and the systems, made and ended in the order
+// engine/README.md writes down. One engine at a time; a new one starts from a
+// fresh state, so tests make one each.
 class Engine {
  public:
   Engine();
@@ -104,6 +110,11 @@ class Engine {
     std::unique_ptr<FrameSystem> system;
   };
   void JoinPending();
+
+  // Made in this order, ended in the reverse one (after the systems).
+  detail::TimeState time_;
+  detail::InputState input_;
+  std::vector<std::shared_ptr<void>> owned_;
 
   std::vector<Entry> systems_;
   std::vector<Entry> pending_;  // added while walking_, joined at the frame's end

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/Core/EngineOwned.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/Templates.h"
@@ -21,12 +22,11 @@ struct SceneState {
   bool firstLoadDone = false;
 };
 
-SceneState& State() {
-  static SceneState state;
-  return state;
-}
+SceneState& State() { return detail::Owned<SceneState>::Get(); }
 
 }  // namespace
+
+std::shared_ptr<void> detail::AdoptSceneState() { return Adopt<SceneState>(); }
 
 void SceneManager::Register(const std::string& name, Builder builder) { State().builders[name] = std::move(builder); }
 bool SceneManager::IsRegistered(const std::string& name) { return State().builders.count(name) > 0; }
@@ -123,15 +123,6 @@ void SceneManager::ProcessPendingLoad() {
   auto name = std::move(state.pending);
   state.pending.clear();
   LoadSceneNow(name);
-}
-
-void SceneManager::Reset() {
-  auto& state = State();
-  state.loaded.Clear();
-  state.firstLoadHooks.clear();
-  state.active.clear();
-  state.pending.clear();
-  state.firstLoadDone = false;
 }
 
 }  // namespace engine

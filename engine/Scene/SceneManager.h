@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "engine/Tasks/Task.h"
 
 namespace engine {
+
+namespace detail {
+// The registered scenes and load state, made for each Engine (see EngineOwned.h).
+std::shared_ptr<void> AdoptSceneState();
+}  // namespace detail
 
 // Named scenes made by registered builder functions or described by JSON
 // files. Loading a scene replaces every loaded entity except those kept with
@@ -46,7 +52,6 @@ class SceneManager {
 
   // Called by the engine at the end of each frame.
   static void ProcessPendingLoad();
-  static void Reset();
 };
 
 }  // namespace engine

@@ -6,11 +6,6 @@
 
 namespace engine {
 
-World& World::Get() {
-  static World world;
-  return world;
-}
-
 Entity& World::CreateEntity(std::string name, Entity* parent) {
   entities_.push_back(std::make_unique<Entity>(*this, std::move(name)));
   Entity& entity = *entities_.back();

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/EngineOwned.h"
 #include "engine/Scene/Entity.h"
 
 namespace engine {
 
-// Owns every loaded entity and drives the components' lifecycle.
+// Owns every loaded entity and drives the components' lifecycle. The current
+// Engine owns the world; Get() is a view onto it.
 class World {
  public:
-  static World& Get();
+  static World& Get() { return detail::Owned<World>::Get(); }
 
   Entity& CreateEntity(std::string name, Entity* parent = nullptr);
   // Deferred to the end of the frame; the entity and its subtree compare as

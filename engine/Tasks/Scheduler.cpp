@@ -28,11 +28,6 @@ void ReportUnobservedException(std::exception_ptr error) {
 
 }  // namespace detail
 
-Scheduler& Scheduler::Get() {
-  static Scheduler scheduler;
-  return scheduler;
-}
-
 double Scheduler::Now(Clock clock) {
   return clock == Clock::Game ? Time::TimeSinceStart() : Time::UnscaledTimeSinceStart();
 }

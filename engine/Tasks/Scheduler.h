@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/Core/EngineOwned.h"
 #include "engine/Tasks/Task.h"
 
 namespace engine {
@@ -17,7 +18,8 @@ enum class Clock { Game, Real };
 // thread, after the components' updates.
 class Scheduler {
  public:
-  static Scheduler& Get();
+  // A view onto the current Engine's scheduler.
+  static Scheduler& Get() { return detail::Owned<Scheduler>::Get(); }
 
   struct Wait {
     std::coroutine_handle<> handle;  // empty for a delayed call

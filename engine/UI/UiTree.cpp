@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Core/EngineOwned.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/Entity.h"
 #include "engine/UI/Canvas.h"
@@ -13,6 +14,10 @@
 namespace engine::detail {
 namespace {
 
+struct ReportedElements {
+  std::set<std::string> names;
+};
+
 UiRect Intersect(const UiRect& a, const UiRect& b) {
   Vec2 lo{std::max(a.x, b.x), std::max(a.y, b.y)};
   Vec2 hi{std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height)};
@@ -21,7 +26,7 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
 
 // A graphic placed without a rectangle is reported once, not every frame.
 void ReportMissingRect(const Entity& entity) {
-  static std::set<std::string> reported;
+  auto& reported = Owned<ReportedElements>::Get().names;
   if (reported.insert(entity.Name()).second) {
     ReportProgrammerError("UI element without a RectTransform is skipped: " + entity.Name());
   }
@@ -83,6 +88,8 @@ void Walk(Entity& entity, UiNode state, const UiRect* parentRect, std::vector<Ui
 }
 
 }  // namespace
+
+std::shared_ptr<void> AdoptUiReports() { return Adopt<ReportedElements>(); }
 
 Entity* FindByPath(Entity& from, const std::string& path) {
   if (path.find('/') == std::string::npos) return from.FindChild(path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class Graphic;
 }  // namespace engine
 
 namespace engine::detail {
+
+// The elements already reported as misplaced, kept per Engine (see EngineOwned.h).
+std::shared_ptr<void> AdoptUiReports();
 
 // A graphic as the tree above it leaves it.
 struct UiNode {

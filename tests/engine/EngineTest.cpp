@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/App/HeadlessDriver.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
 #include "engine/Tasks/Task.h"
@@ -170,3 +171,30 @@ TEST(FocusHoldTest, WorkStartedOnAFocusEventOutlivesTheRoutineThatSentIt) {
 }
 
 }  // namespace
+
+// Whatever one engine left behind (entities, a delayed call, the clock, a
+// scene and its pending load, a held key) is gone in the next one.
+TEST(EngineStateTest, ANewEngineStartsFromAFreshState) {
+  bool lateCallRan = false;
+  {
+    HeadlessDriver first;
+    World::Get().CreateEntity("left behind");
+    DelayedCall(100.0, [&] { lateCallRan = true; });
+    SceneManager::Register("FirstOnly", [] {});
+    SceneManager::LoadScene("FirstOnly");
+    Time::SetTimeScale(0.5f);
+    Input::KeyDown(Key::Space);
+    first.Step(3);
+  }
+  EXPECT_EQ(World::Get().EntityCount(), 0u);
+  HeadlessDriver second;
+  EXPECT_EQ(World::Get().EntityCount(), 0u);
+  EXPECT_EQ(Scheduler::Get().PendingCount(), 0u);
+  EXPECT_FALSE(SceneManager::IsRegistered("FirstOnly"));
+  EXPECT_EQ(Time::FrameCount(), 0u);
+  EXPECT_EQ(Time::TimeScale(), 1.f);
+  EXPECT_FALSE(Input::GetKey(Key::Space));
+  second.RunFor(200.0);
+  EXPECT_FALSE(lateCallRan);
+  EXPECT_EQ(SceneManager::ActiveScene(), "");
+}

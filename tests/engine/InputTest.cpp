@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/App/Engine.h"
 #include "engine/App/Input.h"
 
 using namespace engine;
@@ -32,13 +33,12 @@ TEST(InputTest, APressReleasedWithinOneFrameStillCountsAsHeldInThatFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Input::Reset();
+    Engine engine;  // fresh input for each case
     c.before();
     EXPECT_EQ(c.read(), c.first);
     Input::EndFrame();
     EXPECT_EQ(c.read(), c.second);
   }
-  Input::Reset();
 }
 
 }  // namespace
