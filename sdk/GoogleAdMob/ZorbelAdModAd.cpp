@@ -110,7 +110,11 @@ void ZorbelAdModAd::OnDestroy() {
   AdsRewardCountDownPopup::OnClose -= popupClosed_;
   AdsRewardCountDownPopup::OnGetReward -= popupGetReward_;
   if (&ZorbelSupport::Ads() == static_cast<IZorbelAds*>(this)) ZorbelSupport::SetAds(nullptr);
-  if (Current().Get() == this) Current().Reset();
+  if (Current().Get() == this) {
+    Current().Reset();
+    // The network this adapter started goes with its engine; the next adapter starts it again.
+    IsInstall = false;
+  }
   ZorbelAdsBase::OnDestroy();
 }
 

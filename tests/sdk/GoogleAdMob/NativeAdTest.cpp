@@ -29,7 +29,6 @@ class NativeAdTest : public sdktest::SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    ZorbelAdModAd::IsInstall = false;
     ZorbelAdModAd::InitializeOnLoad();
   }
   void TearDown() override {
