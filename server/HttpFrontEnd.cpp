@@ -5,6 +5,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -25,6 +26,15 @@
 
 namespace woodspin::server {
 namespace {
+
+// The cores this process may run on (taskset, a container's CPU set), not the machine's: a
+// process pinned to two cores gains nothing from fifteen I/O threads but hand-offs.
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -593,8 +603,7 @@ class HttpFrontEnd::Impl {
   void Run() {
     running_ = true;
     asio::post(acceptStrand_, [this] { Accept(); });
-    unsigned count = settings_.ioThreads > 0 ? static_cast<unsigned>(settings_.ioThreads)
-                                             : std::max(1u, std::thread::hardware_concurrency());
+    unsigned count = settings_.ioThreads > 0 ? static_cast<unsigned>(settings_.ioThreads) : UsableCores();
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { ioContext_.run(); });
     ioContext_.run();
