@@ -39,9 +39,12 @@ float Music(Vec2 q) {
   std::vector<Vec2> beam = {{-0.28f, -0.62f}, {0.72f, -0.8f}, {0.72f, -0.56f}, {-0.28f, -0.38f}};
   return std::min({heads, stems, Polygon(q, beam)});
 }
-float Vibration(Vec2 q) {
+float Phone(Vec2 q) {
   float phone = Subtract(Box(q, {}, {0.34f, 0.62f}, 0.12f), Box(q, {0, -0.04f}, {0.22f, 0.42f}, 0.04f));
-  phone = std::min(phone, Circle(q, {0, 0.5f}, 0.05f));
+  return std::min(phone, Circle(q, {0, 0.5f}, 0.05f));
+}
+float Vibration(Vec2 q) {
+  float phone = Phone(q);
   float waves = 1e9f;
   for (float side : {-1.f, 1.f})
     for (int i = 0; i < 3; ++i) {
@@ -51,6 +54,8 @@ float Vibration(Vec2 q) {
     }
   return std::min(phone, waves);
 }
+// The still phone moved aside for the cross, as the speaker is in SoundOff.
+float VibrationOff(Vec2 q) { return std::min(Phone(q + Vec2{0.25f, 0}), Cross(q - Vec2{0.55f, 0}, 0.32f, 0.08f)); }
 float Home(Vec2 q) {
   std::vector<Vec2> roof = {{0, -0.82f}, {0.86f, -0.02f}, {-0.86f, -0.02f}};
   float house = std::min(Polygon(q, roof) - 0.04f, Box(q, {0, 0.36f}, {0.56f, 0.44f}, 0.04f));
@@ -158,6 +163,7 @@ float AdChoices(Vec2 q) {
 const std::map<std::string, Glyph>& Glyphs() {
   static const std::map<std::string, Glyph> glyphs = {
       {"gear", Gear},       {"sound_on", SoundOn}, {"sound_off", SoundOff}, {"music", Music}, {"vibration", Vibration},
+      {"vibration_off", VibrationOff},
       {"home", Home},       {"restart", Restart},  {"play", Play},          {"shop", Shop},   {"gift", Gift},
       {"video", Video},     {"lock", Lock},        {"close", Close},        {"back", Back},   {"star", Star},
       {"check", Check},     {"plus", Plus},        {"trophy", Trophy},      {"skull", Skull}, {"knife", Knife},

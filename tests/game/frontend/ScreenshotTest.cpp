@@ -108,7 +108,8 @@ TEST_F(ScreenshotTest, TheSettingsPopupOpen) {
 }
 
 // What the player sees of each switch, tapped in the window: green with the
-// setting on, grey with it off, for sound and vibration each way.
+// setting on, grey with it off, for sound and vibration each way; and the
+// row's icon with its waves when on, crossed out when off.
 TEST_F(ScreenshotTest, TheSettingsSwitchesShowTheirSettingsAsTheyAreTapped) {
   FinishStartUp();
   Shell().ShowPopup(UiGameConstants::SettingUI);
@@ -123,6 +124,10 @@ TEST_F(ScreenshotTest, TheSettingsSwitchesShowTheirSettingsAsTheyAreTapped) {
   // Each switch's track beside its knob: green left of it when on, grey (not the white knob) right of it when off.
   auto on = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
   auto off = [](Rgb c) { return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 20 && c.r > 90 && c.r < 210; };
+  // The icons' brown ink against the cream panel; each icon is checked where the off icon's cross
+  // stands and at one of the on icon's waves that the off icon does not cover.
+  auto ink = [](Rgb c) { return c.r < 130 && c.b < 70; };
+  auto panel = [](Rgb c) { return c.r > 200 && c.g > 180 && c.b > 140; };
   struct Step {
     const char* button;
     const char* shot;
@@ -140,6 +145,10 @@ TEST_F(ScreenshotTest, TheSettingsSwitchesShowTheirSettingsAsTheyAreTapped) {
     const Rgb vibrate = At(image, step.vibrateOn ? 360 : 415, 528);
     EXPECT_TRUE(step.soundOn ? on(sound) : off(sound)) << sound;
     EXPECT_TRUE(step.vibrateOn ? on(vibrate) : off(vibrate)) << vibrate;
+    const Rgb soundCross = At(image, 139, 409), soundWave = At(image, 144, 409);
+    const Rgb vibrateCross = At(image, 140, 529), vibrateWave = At(image, 111, 528);
+    EXPECT_TRUE(step.soundOn ? ink(soundWave) : ink(soundCross) && panel(soundWave)) << soundCross << soundWave;
+    EXPECT_TRUE(step.vibrateOn ? ink(vibrateWave) : ink(vibrateCross) && panel(vibrateWave)) << vibrateCross << vibrateWave;
   }
 }
 

@@ -73,6 +73,14 @@ TEST_F(SoundTest, TheFirstRowOfAKindGivesItsClip) {
 
 TEST_F(SoundTest, TheSettingsPopupTogglesAndShowsItsPicturesAndVibratesOnlyWhenOn) {
   auto active = [](const char* name) { return engine::World::Get().Find(name, engine::FindMode::IncludeInactive)->ActiveSelf(); };
+  // The icons the player sees beside a row's label.
+  auto icons = [](const char* row) {
+    std::vector<std::string> shown;
+    for (auto* image : engine::World::Get().Find(row, engine::FindMode::IncludeInactive)->GetComponentsInChildren<engine::UiImage>())
+      if (image->SpriteName().starts_with("icon_")) shown.push_back(image->SpriteName());
+    return shown;
+  };
+  using Names = std::vector<std::string>;
   EXPECT_TRUE(active("SoundOn"));
   EXPECT_FALSE(active("SoundOff"));
   Shell().ShowPopup(UiGameConstants::SettingUI);
@@ -82,16 +90,20 @@ TEST_F(SoundTest, TheSettingsPopupTogglesAndShowsItsPicturesAndVibratesOnlyWhenO
   EXPECT_FALSE(Settings().soundOn());
   EXPECT_TRUE(active("SoundOff"));
   EXPECT_FALSE(active("SoundOn"));
+  EXPECT_EQ(icons("SoundRow"), Names{"icon_sound_off"});
   EXPECT_EQ(Plays("click_ui"), clicks);  // switching off is silent
   TapElement("SoundButton");
+  EXPECT_EQ(icons("SoundRow"), Names{"icon_sound_on"});
   EXPECT_EQ(Plays("click_ui"), clicks + 1);  // switching on is heard
 
   TapElement("VibrateButton");
   EXPECT_FALSE(Settings().vibrateOn());
   EXPECT_TRUE(active("VibrateOff"));
+  EXPECT_EQ(icons("VibrateRow"), Names{"icon_vibration_off"});
   EXPECT_TRUE(platform::Vibration::Calls().empty());
   TapElement("VibrateButton");
   EXPECT_TRUE(active("VibrateOn"));
+  EXPECT_EQ(icons("VibrateRow"), Names{"icon_vibration"});
   EXPECT_EQ(platform::Vibration::Calls().size(), 1u);
   EXPECT_TRUE(engine::Log::Contains("Vibrate: "));
 }
