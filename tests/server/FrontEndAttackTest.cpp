@@ -95,7 +95,10 @@ TEST_F(FrontEndUnderAttack, TenThousandIdleKeepAliveConnectionsFitIn300MbAndNewR
   double resident = ResidentMegabytes(server->Pid());
   std::printf("resident memory with 10000 idle TLS connections: %.1f MB\n", resident);
   EXPECT_GT(resident, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's shadow memory and redzones about double the figure: the bound is for real builds.
   EXPECT_LT(resident, 300);
+#endif
   ExpectServed(*server, "newcomer");
   EXPECT_EQ(held.StillOpen(Kind::Idle), 10000) << "idle connections were dropped before their keep-alive time";
 }
