@@ -109,6 +109,10 @@ class AccountStore {
 
   // The schema version the database is at (the newest this program knows, once opened).
   virtual int SchemaVersion() = 0;
+
+  // True when reads (Find, CooldownEnds, LatestView, List) never wait for another thread or a
+  // server: an embedded file whose readers run beside its writer.
+  virtual bool ReadsWithoutWaiting() const { return false; }
 };
 
 // Opens the engine the settings choose and creates or migrates its schema. A database that

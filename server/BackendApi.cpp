@@ -92,6 +92,21 @@ BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, cons
   };
 }
 
+const BackendApi::Route* BackendApi::FindRoute(std::string_view method, std::string_view path) const {
+  for (const Route& route : routes_) {
+    if (route.path == path && route.method == method) return &route;
+  }
+  return nullptr;
+}
+
+bool BackendApi::AnswersWithoutWaiting(const ApiRequest& request) const {
+  std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
+  const Route* route = FindRoute(method, request.path);
+  if (!route || route->handler == &BackendApi::Health) return true;
+  // Every GET path only reads.
+  return method == "GET" && store_.ReadsWithoutWaiting();
+}
+
 Reply BackendApi::Handle(const ApiRequest& request) const {
   // HEAD is GET without the body, which the transport drops.
   std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);

@@ -32,6 +32,10 @@ class BackendApi {
   // Answers every request, unknown paths and methods included; a database failure
   // escapes as an exception for the transport to turn into a 500 reply.
   Reply Handle(const ApiRequest& request) const;
+  // True when Handle answers `request` without waiting for another thread or the network: a
+  // refusal of its path or method, the health check, or a read (GET) on a store whose reads are
+  // local (AccountStore::ReadsWithoutWaiting). A transport may then run it on its I/O thread.
+  bool AnswersWithoutWaiting(const ApiRequest& request) const;
 
  private:
   struct Context;
@@ -43,6 +47,9 @@ class BackendApi {
     Access access;
     Handler handler;
   };
+
+  // The route of that path and method, or null.
+  const Route* FindRoute(std::string_view method, std::string_view path) const;
 
   Reply Health(Context& context) const;
   Reply LogIn(Context& context) const;

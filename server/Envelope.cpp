@@ -3,14 +3,22 @@
 namespace woodspin::server {
 
 std::string Reply::Body() const {
-  nlohmann::json envelope = {
-      {"isSuccess", isSuccess},
-      {"statusCode", statusCode},
-      {"data", data},
-      {"success", {{"code", code}, {"message", message}}},
-  };
   // Stored texts are validated UTF-8; replacing keeps a reply possible even if one is not.
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto text = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  // The envelope written around `data` instead of copied into a JSON object, its members in the
+  // order such an object prints them (by name).
+  std::string body = "{\"data\":";
+  body += text(data);
+  body += isSuccess ? ",\"isSuccess\":true,\"statusCode\":" : ",\"isSuccess\":false,\"statusCode\":";
+  body += std::to_string(statusCode);
+  body += ",\"success\":{\"code\":";
+  body += text(code);
+  body += ",\"message\":";
+  body += text(message);
+  body += "}}";
+  return body;
 }
 
 Reply Success(std::string code, std::string message, nlohmann::json data) {

@@ -136,28 +136,24 @@ class Connection;
 // What every connection of one front end shares: the settings, the API, TLS, the workers, and
 // the count of open connections, in all and by client address.
 struct Shared {
-  Shared(const ServerSettings& settings, const BackendApi& api, SSL_CTX* tls, asio::thread_pool& workers,
-         asio::io_context& io)
-      : settings(settings), api(api), tls(tls), workers(workers), io(io) {}
+  Shared(const ServerSettings& settings, const BackendApi& api, SSL_CTX* tls, asio::thread_pool& workers)
+      : settings(settings), api(api), tls(tls), workers(workers) {}
 
   const ServerSettings& settings;
   const BackendApi& api;
   SSL_CTX* tls;  // null: plain HTTP
   asio::thread_pool& workers;
-  asio::io_context& io;
   std::function<void()> lastClosedWhileStopping;
 
+  // Read by every request without the lock; set under it.
+  std::atomic<bool> stopping{false};
   std::mutex mutex;
-  bool stopping = false;
   bool finished = false;  // the I/O threads have ended; nothing more is posted
   int open = 0;
   std::unordered_map<std::string, int> byAddress;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
-  bool Stopping() {
-    std::lock_guard lock(mutex);
-    return stopping;
-  }
+  bool Stopping() const { return stopping.load(std::memory_order_acquire); }
 
   // Takes a place for a new connection from `address`, or answers false when none is left.
   bool Admit(const std::string& address) {
@@ -207,7 +203,7 @@ thread_local std::array<char, 16384> readScratch;
 
 // One client connection, driven by readiness of its non-blocking socket: TLS (OpenSSL on the
 // socket itself, with buffers released while idle) or plain, then requests one after another.
-// Every handler runs on the connection's strand.
+// Every handler runs on the one I/O thread whose context the connection belongs to.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Shared& shared, tcp::socket socket, std::string address)
@@ -249,24 +245,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
     socket_.close(ignored);
   }
 
+  // The reply to a request, on the connection's thread.
+  void Respond(const ApiRequest& request, const Reply& reply, bool keepAlive, double ms) {
+    LogRequest(shared_.settings, address_, request.method, request.path, reply, ms);
+    if (closed_) return;
+    bool stillOpen = keepAlive && !shared_.Stopping();
+    Write(Serialize(reply, stillOpen, request.method != "HEAD"), stillOpen ? &Connection::BeginRequest : &Connection::Linger);
+  }
+
  private:
   enum class Phase { Handshake, Idle, Head, Body, Working, Writing, Closing };
   enum class Io { Done, WantRead, WantWrite, Closed };
   using Step = void (Connection::*)();
 
-  // Arms the connection's one timer: when it fires the connection closes, whatever it waits for.
-  // A wait that had already fired when its deadline was replaced finds its generation old.
+  // When the deadline passes the connection closes, whatever it waits for. Each request moves its
+  // deadline several times, so the one timer is set again only when the deadline comes before
+  // the time it is set for; a timer that fires early sets itself for the deadline in force.
   void SetDeadline(SteadyClock::duration allowed) {
-    std::uint64_t generation = ++deadlines_;
-    timer_.expires_after(allowed);
-    timer_.async_wait([self = shared_from_this(), generation](boost::system::error_code ec) {
-      if (!ec && generation == self->deadlines_) self->Close();
-    });
+    deadline_ = SteadyClock::now() + allowed;
+    if (deadline_ < armedFor_) Arm(deadline_);
   }
 
-  void ClearDeadline() {
-    ++deadlines_;
-    timer_.cancel();
+  void ClearDeadline() { deadline_ = SteadyClock::time_point::max(); }
+
+  void Arm(SteadyClock::time_point at) {
+    armedFor_ = at;
+    timer_.expires_at(at);
+    timer_.async_wait([self = shared_from_this(), at](boost::system::error_code ec) {
+      // Set again meanwhile (its newer wait is pending), or the connection closed.
+      if (ec || at != self->armedFor_ || self->closed_) return;
+      self->armedFor_ = SteadyClock::time_point::max();
+      if (self->deadline_ <= SteadyClock::now()) return self->Close();
+      if (self->deadline_ != SteadyClock::time_point::max()) self->Arm(self->deadline_);
+    });
   }
 
   void WaitThen(Io want, Step step) {
@@ -449,18 +460,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
                        std::string(message[http::field::authorization]), std::move(message.body())};
     bool keepAlive = message.keep_alive() && ++served_ < shared_.settings.keepAliveMaxRequests;
     parser_.reset();
-    // The database work runs on a worker; the work guard keeps the I/O threads up until its reply is back.
+    if (shared_.api.AnswersWithoutWaiting(request)) {
+      // Local reads: answered on this thread, without two hand-offs. The reply is written from a
+      // handler of its own, so a client that sends request after request cannot deepen the stack.
+      auto started = SteadyClock::now();
+      Reply reply = Answer(shared_.api, request);
+      double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
+      asio::post(Executor(), [self = shared_from_this(), request = std::move(request), reply = std::move(reply),
+                              keepAlive, ms] { self->Respond(request, reply, keepAlive, ms); });
+      return;
+    }
+    // The database work runs on a worker; the work guard keeps this I/O thread up until its reply is back.
     asio::post(shared_.workers, [self = shared_from_this(), request = std::move(request), keepAlive,
-                                 work = asio::make_work_guard(shared_.io)]() mutable {
+                                 work = asio::make_work_guard(Executor())]() mutable {
       auto started = SteadyClock::now();
       Reply reply = Answer(self->shared_.api, request);
       double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
       asio::post(self->Executor(), [self, request = std::move(request), reply = std::move(reply), keepAlive, ms] {
-        LogRequest(self->shared_.settings, self->address_, request.method, request.path, reply, ms);
-        if (self->closed_) return;
-        bool stillOpen = keepAlive && !self->shared_.Stopping();
-        self->Write(Serialize(reply, stillOpen, request.method != "HEAD"),
-                    stillOpen ? &Connection::BeginRequest : &Connection::Linger);
+        self->Respond(request, reply, keepAlive, ms);
       });
     });
   }
@@ -533,7 +550,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   SSL* ssl_ = nullptr;
   Phase phase_ = Phase::Handshake;
   bool closed_ = false;
-  std::uint64_t deadlines_ = 0;
+  SteadyClock::time_point deadline_ = SteadyClock::time_point::max();
+  SteadyClock::time_point armedFor_ = SteadyClock::time_point::max();  // when the timer fires; max: not set
   int served_ = 0;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string pending_;  // input not yet parsed: a head still arriving, or the next request's start
@@ -576,7 +594,8 @@ class HttpFrontEnd::Impl {
       : settings_(settings),
         tls_(settings.plainHttp ? nullptr : MakeTlsContext(settings), &SSL_CTX_free),
         workers_(static_cast<std::size_t>(settings.threads)),
-        shared_(settings, api, tls_.get(), workers_, ioContext_) {
+        shared_(settings, api, tls_.get(), workers_),
+        contexts_(MakeContexts(settings)) {
     shared_.lastClosedWhileStopping = [this] {
       asio::post(acceptStrand_, [this] { stopTimer_.cancel(); });
     };
@@ -588,7 +607,7 @@ class HttpFrontEnd::Impl {
 
   int Bind() {
     try {
-      tcp::resolver resolver(ioContext_);
+      tcp::resolver resolver(*contexts_[0]);
       auto endpoint = resolver.resolve(settings_.host, std::to_string(settings_.port)).begin()->endpoint();
       acceptor_.open(endpoint.protocol());
       acceptor_.set_option(tcp::acceptor::reuse_address(true));
@@ -603,10 +622,16 @@ class HttpFrontEnd::Impl {
   void Run() {
     running_ = true;
     asio::post(acceptStrand_, [this] { Accept(); });
-    unsigned count = settings_.ioThreads > 0 ? static_cast<unsigned>(settings_.ioThreads) : UsableCores();
+    // The first context accepts and runs the stop; it ends once both are done, and the others
+    // then end as soon as their last connection has.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepUp;
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { ioContext_.run(); });
-    ioContext_.run();
+    for (std::size_t i = 1; i < contexts_.size(); ++i) {
+      keepUp.push_back(asio::make_work_guard(*contexts_[i]));
+      threads.emplace_back([this, i] { contexts_[i]->run(); });
+    }
+    contexts_[0]->run();
+    keepUp.clear();
     for (auto& thread : threads) thread.join();
     {
       std::lock_guard lock(shared_.mutex);
@@ -623,9 +648,11 @@ class HttpFrontEnd::Impl {
   bool IsRunning() const { return running_; }
 
  private:
+  // Each connection belongs to the next I/O thread's context, round robin: its handlers never
+  // wait for another thread's, and no two threads share a queue.
   void Accept() {
-    acceptor_.async_accept(asio::make_strand(ioContext_),
-                           asio::bind_executor(acceptStrand_, [this](boost::system::error_code ec, auto socket) {
+    auto& context = *contexts_[nextContext_++ % contexts_.size()];
+    acceptor_.async_accept(context, asio::bind_executor(acceptStrand_, [this](boost::system::error_code ec, auto socket) {
                              Accepted(ec, tcp::socket(std::move(socket)));
                            }));
   }
@@ -673,13 +700,21 @@ class HttpFrontEnd::Impl {
     });
   }
 
+  static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(const ServerSettings& settings) {
+    unsigned count = settings.ioThreads > 0 ? static_cast<unsigned>(settings.ioThreads) : UsableCores();
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < count; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+  }
+
   const ServerSettings& settings_;
   std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls_;
   asio::thread_pool workers_;
   Shared shared_;
-  // Destroyed first: connections still queued in it release their places in `shared_`.
-  asio::io_context ioContext_;
-  asio::strand<asio::io_context::executor_type> acceptStrand_{asio::make_strand(ioContext_)};
+  // One a thread. Destroyed first: connections still queued in them release their places in `shared_`.
+  std::vector<std::unique_ptr<asio::io_context>> contexts_;
+  std::size_t nextContext_ = 0;
+  asio::strand<asio::io_context::executor_type> acceptStrand_{asio::make_strand(*contexts_[0])};
   tcp::acceptor acceptor_{acceptStrand_};
   asio::steady_timer acceptTimer_{acceptStrand_};
   asio::steady_timer stopTimer_{acceptStrand_};

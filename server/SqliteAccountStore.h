@@ -32,6 +32,8 @@ class SqliteAccountStore final : public AccountStore {
   bool SetMoney(const std::string& accountId, std::int64_t money) override;
   bool SetNoAds(const std::string& accountId, bool granted) override;
   int SchemaVersion() override { return database_.SchemaVersion(); }
+  // WAL readers never wait for the writer.
+  bool ReadsWithoutWaiting() const override { return true; }
 
  private:
   SqliteDatabase database_;

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace woodspin::server {
 namespace {
@@ -136,6 +138,13 @@ std::optional<std::string> SqliteStatement::OptionalText(int column) const {
 bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+  // SQLite's memory statistics take one process-wide lock on every allocation, which threads that
+  // read at once queue for. Settable only before SQLite starts; later calls change nothing.
+  static const bool kNoMemoryStatistics = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)kNoMemoryStatistics;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -265,6 +274,7 @@ SqliteDatabase::~SqliteDatabase() {
   }
   checkpointWanted_.notify_one();
   checkpointThread_.join();
+  for (auto& slot : readerSlots_) delete slot.connection.exchange(nullptr);
 }
 
 int SqliteDatabase::SchemaVersion() {
@@ -349,7 +359,25 @@ std::vector<std::exception_ptr> SqliteDatabase::Commit(std::vector<Job>& batch) 
   return errors;
 }
 
+namespace {
+
+// Where the calling thread starts looking among the reader slots, so that threads seldom meet.
+std::size_t ThreadSlot() {
+  thread_local const std::size_t slot = std::hash<std::thread::id>()(std::this_thread::get_id());
+  return slot;
+}
+
+}  // namespace
+
 SqliteDatabase::Lease SqliteDatabase::Read() {
+  std::size_t start = ThreadSlot();
+  for (std::size_t i = 0; i < kReaderSlots; ++i) {
+    auto& slot = readerSlots_[(start + i) % kReaderSlots].connection;
+    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+    if (SqliteConnection* connection = slot.exchange(nullptr, std::memory_order_acquire)) {
+      return Lease(*this, std::unique_ptr<SqliteConnection>(connection));
+    }
+  }
   {
     std::lock_guard lock(idleMutex_);
     if (!idle_.empty()) {
@@ -362,6 +390,16 @@ SqliteDatabase::Lease SqliteDatabase::Read() {
 }
 
 void SqliteDatabase::Release(std::unique_ptr<SqliteConnection> connection) {
+  std::size_t start = ThreadSlot();
+  for (std::size_t i = 0; i < kReaderSlots; ++i) {
+    auto& slot = readerSlots_[(start + i) % kReaderSlots].connection;
+    SqliteConnection* empty = nullptr;
+    if (slot.load(std::memory_order_relaxed) == nullptr &&
+        slot.compare_exchange_strong(empty, connection.get(), std::memory_order_release)) {
+      connection.release();
+      return;
+    }
+  }
   std::lock_guard lock(idleMutex_);
   idle_.push_back(std::move(connection));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -118,6 +120,13 @@ class SqliteDatabase {
   void AnswerLoop();
 
   std::string path_;
+  // Idle reading connections: first in slots taken and given back without a lock (each I/O
+  // thread reads several times a request), then, when every slot is full, in `idle_`.
+  struct alignas(64) ReaderSlot {
+    std::atomic<SqliteConnection*> connection{nullptr};
+  };
+  static constexpr std::size_t kReaderSlots = 32;
+  std::array<ReaderSlot, kReaderSlots> readerSlots_;
   std::mutex idleMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> idle_;
 

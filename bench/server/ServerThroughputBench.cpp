@@ -14,6 +14,7 @@
 // Each case runs a fixed time; the whole program gives up after 20 minutes. PostgreSQL is a
 // private cluster that syncs each commit (scripts/pg-cluster.sh --durable), stopped at exit.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,11 +40,47 @@ using woodspin::bench::LoadResult;
 using woodspin::bench::Operation;
 using nlohmann::json;
 
-// Cores of the pinned cases: a process, not the machine, should be the limit.
-const std::vector<std::vector<int>> kProcessCores = {{0, 1}, {2, 3}};
-const std::string kPostgresCores = "4-7";
-const std::vector<int> kGeneratorCores = {8, 9, 10, 11, 12, 13, 14};
-bool EnoughCores() { return std::thread::hardware_concurrency() >= 15; }
+// The cores this run may use (taskset), in order.
+std::vector<int> AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int core = 0; core < CPU_SETSIZE; ++core) {
+    if (CPU_ISSET(core, &set)) cores.push_back(core);
+  }
+  return cores;
+}
+
+// Who runs where, so that in the pinned cases a process, not the machine, is the limit. On 15
+// cores: two a process, four for the database, seven for the generator. On 5 to 14 (a share of a
+// machine) the same scaled down: one a process, one for the database, the rest for the generator.
+struct CoreLayout {
+  std::vector<std::vector<int>> process;  // empty: too few cores to pin
+  std::vector<int> postgres, generator;
+};
+
+const CoreLayout& Layout() {
+  static const CoreLayout layout = [] {
+    std::vector<int> cores = AllowedCores();
+    CoreLayout out;
+    auto take = [&](std::size_t from, std::size_t count) {
+      return std::vector<int>(cores.begin() + static_cast<long>(from), cores.begin() + static_cast<long>(from + count));
+    };
+    if (cores.size() >= 15) {
+      out.process = {take(0, 2), take(2, 2)};
+      out.postgres = take(4, 4);
+      out.generator = take(8, 7);
+    } else if (cores.size() >= 5) {
+      out.process = {take(0, 1), take(1, 1)};
+      out.postgres = take(2, 1);
+      out.generator = take(3, cores.size() - 3);
+    }
+    return out;
+  }();
+  return layout;
+}
+bool EnoughCores() { return !Layout().process.empty(); }
 
 std::string CoreList(const std::vector<int>& cores) {
   std::string text;
@@ -75,11 +112,11 @@ class Deployment {
     limits["maxConnectionsPerAddress"] = 0;  // every client here is 127.0.0.1
     settings["log"]["requests"] = false;
     // A pinned process serves its connections on as many threads as it has cores.
-    if (pinned) limits["ioThreads"] = static_cast<int>(kProcessCores.front().size());
+    if (pinned) limits["ioThreads"] = static_cast<int>(Layout().process.front().size());
     if (adjust) adjust(settings);
     for (int i = 0; i < processes; ++i) {
       std::vector<std::string> launcher;
-      if (pinned) launcher = {"/usr/bin/taskset", "-c", CoreList(kProcessCores[static_cast<std::size_t>(i)])};
+      if (pinned) launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().process[static_cast<std::size_t>(i)])};
       servers_.push_back(
           std::make_unique<ServerProcess>(settings, folder_.Path(), "server-" + std::to_string(i), launcher));
     }
@@ -105,7 +142,7 @@ PrivateCluster& Cluster() {
     std::fprintf(stderr, "the benchmark's PostgreSQL cluster did not start\n");
     std::exit(1);
   }
-  if (!pinned && EnoughCores()) cluster.Pin(kPostgresCores);
+  if (!pinned && EnoughCores()) cluster.Pin(CoreList(Layout().postgres));
   pinned = true;
   return cluster;
 }
@@ -150,7 +187,7 @@ class BareServer {
     process_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{WOODSPIN_BARE_TLS_SERVER, certificates_.certFile.string(), certificates_.keyFile.string(),
                                  (folder_.Path() / "reply.json").string(),
-                                 std::to_string(std::thread::hardware_concurrency())},
+                                 std::to_string(AllowedCores().size())},
         folder_.Path() / "bare.log");
     port_ = std::stoi(process_->WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))")));
   }
@@ -178,8 +215,8 @@ LoadPlan PlanFor(const Target& target, Operation operation, int connections) {
   plan.operation = operation;
   plan.connections = connections;
   if (EnoughCores()) {
-    plan.cores = kGeneratorCores;
-    plan.threads = static_cast<int>(kGeneratorCores.size());
+    plan.cores = Layout().generator;
+    plan.threads = static_cast<int>(Layout().generator.size());
   }
   return plan;
 }
@@ -273,13 +310,14 @@ const bool kRegistered = [] {
       std::string one = std::string("PinnedPostgres") + Name(operation) + "/processes:1/connections:128";
       Register(name, [=](benchmark::State& state) {
         if (!EnoughCores()) {
-          state.SkipWithError("needs 15 cores to pin the processes, the database and the generator apart");
+          state.SkipWithError("needs 5 cores to pin the processes, the database and the generator apart");
           for (auto _ : state) {
           }
           return;
         }
         Report(state, name, PlanFor(PinnedPostgres(processes), operation, 128), processes == 2 ? one : "",
                "vs_one_process");
+        state.counters["cores_per_process"] = static_cast<double>(Layout().process.front().size());
       });
     }
   }

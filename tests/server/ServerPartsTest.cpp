@@ -5,6 +5,7 @@
 
 #include "server/AccountStore.h"
 #include "server/Crypto.h"
+#include "server/Envelope.h"
 #include "server/OperatorCommands.h"
 #include "server/RequestBodies.h"
 #include "server/RewardCallback.h"
@@ -25,6 +26,21 @@ TEST(ServerBase64, RoundTripsAndRefusesEverythingElse) {
   EXPECT_EQ(Base64Encode("abc"), "YWJj");
   for (const char* bad : {"YWJ", "YW=j", "Y===", "YWJj\n", "YR==", "-_8="}) EXPECT_FALSE(Base64Decode(bad)) << bad;
   EXPECT_FALSE(Base64UrlDecode("YWJj+"));
+}
+
+// The envelope is written by hand around its data; it must print as the JSON object of its members
+// does, byte for byte, which clients and their recorded replies rely on.
+TEST(ServerEnvelope, PrintsAsTheJsonObjectOfItsMembers) {
+  Reply withData = Success("GET_SUCCESS", "Get data success.", {{"id", "a1"}, {"adsCountdown", {{"b", 0}}}, {"coin", -3}});
+  Reply refused = Refusal(409, "NOT_ENOUGH_MONEY", "Not enough money: \"quoted\" \u00e9.", json{{"money", 2}});
+  Reply failed = Failure(400, "INVALID_JSON", std::string("bad byte \xff and a tab\t"));
+  for (const Reply* reply : {&withData, &refused, &failed}) {
+    json envelope = {{"isSuccess", reply->isSuccess},
+                     {"statusCode", reply->statusCode},
+                     {"data", reply->data},
+                     {"success", {{"code", reply->code}, {"message", reply->message}}}};
+    EXPECT_EQ(reply->Body(), envelope.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
 }
 
 TEST(ServerBodies, LoginAcceptsWhatTheClientSends) {
