@@ -113,6 +113,9 @@ class AccountStore {
   // True when reads (Find, CooldownEnds, LatestView, List) never wait for another thread or a
   // server: an embedded file whose readers run beside its writer.
   virtual bool ReadsWithoutWaiting() const { return false; }
+  // True when a change called on a Fiber parks that fiber until it is committed instead of
+  // blocking its thread, and no call blocks a thread otherwise (reads are local).
+  virtual bool WaitsOnFibers() const { return false; }
 };
 
 // Opens the engine the settings choose and creates or migrates its schema. A database that

@@ -36,6 +36,9 @@ class BackendApi {
   // refusal of its path or method, the health check, or a read (GET) on a store whose reads are
   // local (AccountStore::ReadsWithoutWaiting). A transport may then run it on its I/O thread.
   bool AnswersWithoutWaiting(const ApiRequest& request) const;
+  // True when Handle, called on a Fiber, waits by parking the fiber, never its thread (the
+  // store's changes do so): a transport may then run every request on fibers of its I/O threads.
+  bool WaitsOnFibers() const { return store_.WaitsOnFibers(); }
 
  private:
   struct Context;

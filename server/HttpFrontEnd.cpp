@@ -22,6 +22,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/Fiber.h"
 #include "server/ServerLog.h"
 
 namespace woodspin::server {
@@ -144,6 +145,8 @@ struct Shared {
   SSL_CTX* tls;  // null: plain HTTP
   asio::thread_pool& workers;
   std::function<void()> lastClosedWhileStopping;
+  // Requests that wait run on fibers of the I/O threads, not on the workers.
+  const bool fibers = Fiber::Available() && api.WaitsOnFibers();
 
   // Read by every request without the lock; set under it.
   std::atomic<bool> stopping{false};
@@ -468,6 +471,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
       double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
       asio::post(Executor(), [self = shared_from_this(), request = std::move(request), reply = std::move(reply),
                               keepAlive, ms] { self->Respond(request, reply, keepAlive, ms); });
+      return;
+    }
+    if (shared_.fibers) {
+      // On a fiber of this thread, which its change parks until the commit; the work guard keeps
+      // this I/O thread up until the reply is back.
+      auto asked = std::make_shared<ApiRequest>(std::move(request));
+      auto reply = std::make_shared<Reply>();
+      auto started = SteadyClock::now();
+      auto executor = Executor();
+      Fiber::Start([&api = shared_.api, asked, reply] { *reply = Answer(api, *asked); },
+                   [executor](std::function<void()> step) { asio::post(executor, std::move(step)); },
+                   [self = shared_from_this(), asked, reply, started, keepAlive, work = asio::make_work_guard(executor)] {
+                     double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
+                     asio::post(self->Executor(), [self, asked, reply, keepAlive, ms] {
+                       self->Respond(*asked, *reply, keepAlive, ms);
+                     });
+                   });
       return;
     }
     // The database work runs on a worker; the work guard keeps this I/O thread up until its reply is back.

@@ -34,6 +34,8 @@ class SqliteAccountStore final : public AccountStore {
   int SchemaVersion() override { return database_.SchemaVersion(); }
   // WAL readers never wait for the writer.
   bool ReadsWithoutWaiting() const override { return true; }
+  // The writer resumes a fiber's change once its batch is committed.
+  bool WaitsOnFibers() const override { return true; }
 
  private:
   SqliteDatabase database_;

@@ -320,10 +320,13 @@ void SqliteDatabase::AnswerLoop() {
     }
     for (Committed& batch : committed) {
       for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
-        if (batch.errors[i]) {
-          batch.jobs[i].done.set_exception(batch.errors[i]);
+        Job& job = batch.jobs[i];
+        if (job.committed) {
+          job.committed(batch.errors[i]);
+        } else if (batch.errors[i]) {
+          job.done.set_exception(batch.errors[i]);
         } else {
-          batch.jobs[i].done.set_value();
+          job.done.set_value();
         }
       }
     }

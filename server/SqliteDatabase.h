@@ -17,6 +17,7 @@
 
 #include "server/AccountStore.h"
 #include "server/ConnectionLease.h"
+#include "server/Fiber.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -93,14 +94,27 @@ class SqliteDatabase {
   // Runs `change(connection)` on the writer inside its batch's transaction and answers its result
   // once committed. An exception from `change` undoes that change alone and is rethrown here; a
   // failed commit throws for every change of the batch.
+  // Called on a Fiber, only the fiber waits for the commit, not its thread.
   template <class Change>
   auto Write(Change change) -> std::invoke_result_t<Change, SqliteConnection&> {
     using Result = std::invoke_result_t<Change, SqliteConnection&>;
     std::optional<Result> result;
     Job job{[&](SqliteConnection& connection) { result.emplace(change(connection)); }};
-    auto done = job.done.get_future();
-    Submit(std::move(job));
-    done.get();
+    if (Fiber* fiber = Fiber::Current()) {
+      std::exception_ptr error;
+      fiber->Wait([&](std::function<void()> resume) {
+        job.committed = [&error, resume = std::move(resume)](std::exception_ptr failure) {
+          error = std::move(failure);
+          resume();
+        };
+        Submit(std::move(job));
+      });
+      if (error) std::rethrow_exception(error);
+    } else {
+      auto done = job.done.get_future();
+      Submit(std::move(job));
+      done.get();
+    }
     return std::move(*result);
   }
 
@@ -110,6 +124,8 @@ class SqliteDatabase {
   struct Job {
     std::function<void(SqliteConnection&)> run;
     std::promise<void> done{};
+    // Set for a fiber's change: told instead of `done`, with the change's failure or null.
+    std::function<void(std::exception_ptr)> committed{};
   };
   void Submit(Job job);
   void WriterLoop();

@@ -2,12 +2,16 @@
 // versions and migration of an existing database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "server/AccountStore.h"
+#include "server/Fiber.h"
 #include "server/PostgresDatabase.h"
 #include "server/SqliteDatabase.h"
 #include "tests/server/support/TestDatabase.h"
@@ -150,6 +154,68 @@ TEST_P(AccountStoreTest, ADatabaseOfANewerProgramIsRefusedNamingTheSetting) {
 WOODSPIN_ON_EVERY_ENGINE(AccountStoreTest);
 
 // The file of a release before schema versions: only the accounts table, no version table.
+// A change made on a fiber parks the fiber, not its thread: the thread starts the next fiber while
+// the first one's change waits for its batch, and each fiber goes on only after its commit, with the
+// change's result or failure.
+TEST(SqliteChangesOnFibers, AChangeParksItsFiberNotItsThread) {
+  if (!Fiber::Available()) GTEST_SKIP() << "fibers are not used under AddressSanitizer";
+  testsupport::TempFolder folder;
+  const std::string file = (folder.Path() / "fibers.db").string();
+  SqliteDatabase database(file);
+  database.Write([](SqliteConnection& db) {
+    db.Execute("CREATE TABLE marks(fiber INTEGER)");
+    return 0;
+  });
+  // Steps that this thread alone runs, as an I/O thread's context does.
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::function<void()>> steps;
+  auto schedule = [&](std::function<void()> step) {
+    {
+      std::lock_guard lock(mutex);
+      steps.push_back(std::move(step));
+    }
+    ready.notify_one();
+  };
+  std::vector<std::string> events;
+  int ended = 0;
+  for (int fiber = 0; fiber < 2; ++fiber) {
+    Fiber::Start(
+        [&, fiber] {
+          events.push_back("started " + std::to_string(fiber));
+          int changed = database.Write([&](SqliteConnection& db) {
+            db.Execute("INSERT INTO marks VALUES(" + std::to_string(fiber) + ")");
+            return db.Changes();
+          });
+          // Committed: another connection sees the row.
+          SqliteConnection reader(file);
+          auto count = reader.Prepare("SELECT COUNT(*) FROM marks WHERE fiber = " + std::to_string(fiber));
+          count.Step();
+          events.push_back("committed " + std::to_string(fiber) + ": " + std::to_string(changed) + " " +
+                           std::to_string(count.Integer(0)));
+          try {
+            database.Write([](SqliteConnection&) -> int { throw DatabaseError("refused"); });
+          } catch (const DatabaseError& e) {
+            events.push_back(std::string("failed ") + std::to_string(fiber) + ": " + e.what());
+          }
+        },
+        schedule, [&] { ++ended; });
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"started 0", "started 1"}));
+  EXPECT_EQ(Fiber::Current(), nullptr);
+  while (ended < 2) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(ready.wait_for(lock, std::chrono::seconds(10), [&] { return !steps.empty(); }));
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    lock.unlock();
+    step();
+  }
+  std::sort(events.begin() + 2, events.end());
+  EXPECT_EQ(events, (std::vector<std::string>{"started 0", "started 1", "committed 0: 1 1", "committed 1: 1 1",
+                                              "failed 0: refused", "failed 1: refused"}));
+}
+
 TEST(SqliteAccountStoreMigration, ADatabaseWithoutVersionsKeepsItsAccounts) {
   testsupport::TempFolder folder;
   auto file = folder.Path() / "old.db";
