@@ -78,6 +78,8 @@ class AccountStore {
   // Creates the account of (application, device) on first log-in, or refreshes its advertising id.
   virtual Account LogIn(const LoginBody& body, std::int64_t now) = 0;
   virtual std::optional<Account> Find(const std::string& accountId) = 0;
+  // The account with its cooldown ends, read together.
+  virtual std::optional<Account> FindWithCooldowns(const std::string& accountId) = 0;
   // Cooldown key to the Unix second it ends, read now.
   virtual std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId) = 0;
 

@@ -76,7 +76,7 @@ BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, cons
   routes_ = {
       {"GET", "/api/v1/health", Access::Public, &BackendApi::Health},
       {"POST", "/api/v1/user/login", Access::Public, &BackendApi::LogIn},
-      {"GET", "/api/v1/user/info", Access::Account, &BackendApi::Info},
+      {"GET", "/api/v1/user/info", Access::AccountWithCooldowns, &BackendApi::Info},
       {"PUT", "/api/v1/user", Access::Account, &BackendApi::SaveProgress},
       {"PUT", "/api/v1/user/money", Access::Account, &BackendApi::SpendMoney},
       {"GET", "/api/v1/user/money", Access::Account, &BackendApi::ReadMoney},
@@ -118,8 +118,8 @@ Reply BackendApi::Handle(const ApiRequest& request) const {
       continue;
     }
     Context context{request, clock_(), {}, nullptr};
-    if (route.access == Access::Account) {
-      if (auto refused = Authorize(context)) return *refused;
+    if (route.access != Access::Public) {
+      if (auto refused = Authorize(context, route.access == Access::AccountWithCooldowns)) return *refused;
     }
     Reply reply = (this->*route.handler)(context);
     if (reply.accountId.empty()) reply.accountId = context.account.id;
@@ -131,14 +131,14 @@ Reply BackendApi::Handle(const ApiRequest& request) const {
   return reply;
 }
 
-std::optional<Reply> BackendApi::Authorize(Context& context) const {
+std::optional<Reply> BackendApi::Authorize(Context& context, bool withCooldowns) const {
   constexpr std::string_view kScheme = "Bearer ";
   std::string_view header = context.request.authorization;
   if (!header.starts_with(kScheme) || header.size() == kScheme.size()) return Unauthorized("A bearer token is required.");
   VerifiedToken token = tokens_.Verify(header.substr(kScheme.size()), context.now);
   if (token.check == TokenCheck::Expired) return Unauthorized("The token has expired.");
   if (token.check != TokenCheck::Valid) return Unauthorized("The token is not valid.");
-  auto account = store_.Find(token.claims.accountId);
+  auto account = withCooldowns ? store_.FindWithCooldowns(token.claims.accountId) : store_.Find(token.claims.accountId);
   if (!account) return Unauthorized("The account no longer exists.");
   context.app = settings_.FindApplication(account->gamePackageId);
   if (!context.app) return UnknownApplication();
@@ -200,7 +200,6 @@ Reply BackendApi::LogIn(Context& context) const {
 }
 
 Reply BackendApi::Info(Context& context) const {
-  context.account.cooldownEnds = store_.CooldownEnds(context.account.id);
   return Success("GET_SUCCESS", "Get data success.", AccountObject(context.account, *context.app, context.now));
 }
 

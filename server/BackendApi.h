@@ -43,7 +43,8 @@ class BackendApi {
  private:
   struct Context;
   using Handler = Reply (BackendApi::*)(Context&) const;
-  enum class Access { Public, Account };
+  // Account routes need a valid token and read the account row; some read its cooldowns with it.
+  enum class Access { Public, Account, AccountWithCooldowns };
   struct Route {
     std::string_view method;
     std::string_view path;
@@ -72,7 +73,7 @@ class BackendApi {
   Reply OfferWallCallback(Context& context, OfferWall wall) const;
 
   // The refusal when the request's token or account does not hold.
-  std::optional<Reply> Authorize(Context& context) const;
+  std::optional<Reply> Authorize(Context& context, bool withCooldowns) const;
   nlohmann::json AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const;
   nlohmann::json Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
                             std::int64_t now) const;

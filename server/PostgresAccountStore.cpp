@@ -280,6 +280,14 @@ std::optional<Account> PostgresAccountStore::Find(const std::string& accountId) 
   return ReadAccount(row.Row(0));
 }
 
+std::optional<Account> PostgresAccountStore::FindWithCooldowns(const std::string& accountId) {
+  // One statement, so one round trip.
+  PgResult row = Run(std::string("SELECT ") + kAccountColumns + ", " + kCooldownsOfRow + " FROM accounts acc WHERE id = $1",
+                     {accountId});
+  if (row.Rows() == 0) return std::nullopt;
+  return ReadAccountWithCooldowns(row.Row(0));
+}
+
 std::map<std::string, std::int64_t> PostgresAccountStore::CooldownEnds(const std::string& accountId) {
   PgResult rows = Run("SELECT cooldown_key, until FROM cooldowns WHERE account_id = $1", {accountId});
   std::map<std::string, std::int64_t> ends;

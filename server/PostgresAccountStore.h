@@ -22,6 +22,7 @@ class PostgresAccountStore final : public AccountStore {
 
   Account LogIn(const LoginBody& body, std::int64_t now) override;
   std::optional<Account> Find(const std::string& accountId) override;
+  std::optional<Account> FindWithCooldowns(const std::string& accountId) override;
   std::map<std::string, std::int64_t> CooldownEnds(const std::string& accountId) override;
   bool SaveProgress(const std::string& accountId, const ProgressBody& body) override;
   SpendOutcome Spend(const std::string& accountId, std::int64_t amount, std::int64_t* moneyAfter) override;

@@ -56,6 +56,16 @@ std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
   return ReadAccount(query);
 }
 
+std::optional<Account> SqliteAccountStore::FindWithCooldowns(const std::string& accountId) {
+  auto db = database_.Read();
+  auto query = db->Prepare(kAccountSelect + " WHERE id = ?1");
+  query.Bind(1, accountId);
+  if (!query.Step()) return std::nullopt;
+  Account account = ReadAccount(query);
+  account.cooldownEnds = ReadCooldownEnds(*db, accountId);
+  return account;
+}
+
 std::map<std::string, std::int64_t> SqliteAccountStore::CooldownEnds(const std::string& accountId) {
   return ReadCooldownEnds(*database_.Read(), accountId);
 }
