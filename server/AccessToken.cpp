@@ -10,14 +10,14 @@ const std::string kHeader = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
 }
 
 AccessToken::AccessToken(std::string secret, std::int64_t lifetimeSeconds)
-    : secret_(std::move(secret)), lifetimeSeconds_(lifetimeSeconds) {}
+    : key_(secret), lifetimeSeconds_(lifetimeSeconds) {}
 
 std::string AccessToken::Issue(std::string_view accountId, std::int64_t now, std::int64_t* expiresAt) const {
   std::int64_t exp = now + lifetimeSeconds_;
   nlohmann::json payload = {{"sub", accountId}, {"iat", now}, {"exp", exp}};
   std::string signingInput = kHeader + "." + Base64UrlEncode(payload.dump());
   if (expiresAt) *expiresAt = exp;
-  return signingInput + "." + Base64UrlEncode(HmacSha256(secret_, signingInput));
+  return signingInput + "." + Base64UrlEncode(key_.Sign(signingInput));
 }
 
 VerifiedToken AccessToken::Verify(std::string_view token, std::int64_t now) const {
@@ -29,17 +29,22 @@ VerifiedToken AccessToken::Verify(std::string_view token, std::int64_t now) cons
   std::string_view signingInput = token.substr(0, secondDot);
   auto signature = Base64UrlDecode(token.substr(secondDot + 1));
   if (!signature) return result;
-  if (!ConstantTimeEquals(*signature, HmacSha256(secret_, signingInput))) {
+  if (!ConstantTimeEquals(*signature, key_.Sign(signingInput))) {
     result.check = TokenCheck::BadSignature;
     return result;
   }
   // Only tokens this server signed get this far; still read them defensively.
-  auto header = Base64UrlDecode(token.substr(0, firstDot));
   auto payloadText = Base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
-  if (!header || !payloadText) return result;
-  auto headerJson = nlohmann::json::parse(*header, nullptr, false);
+  if (!payloadText) return result;
+  // The header this server writes needs no reading.
+  if (token.substr(0, firstDot) != kHeader) {
+    auto header = Base64UrlDecode(token.substr(0, firstDot));
+    if (!header) return result;
+    auto headerJson = nlohmann::json::parse(*header, nullptr, false);
+    if (!headerJson.is_object() || headerJson.value("alg", "") != "HS256") return result;
+  }
   auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
-  if (!headerJson.is_object() || headerJson.value("alg", "") != "HS256" || !payload.is_object()) return result;
+  if (!payload.is_object()) return result;
   auto sub = payload.find("sub");
   auto exp = payload.find("exp");
   if (sub == payload.end() || !sub->is_string() || exp == payload.end() || !exp->is_number_integer()) return result;

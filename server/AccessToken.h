@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/Crypto.h"
+
 namespace woodspin::server {
 
 struct TokenClaims {
@@ -33,7 +35,7 @@ class AccessToken {
   std::int64_t LifetimeSeconds() const { return lifetimeSeconds_; }
 
  private:
-  std::string secret_;
+  HmacSha256Key key_;
   std::int64_t lifetimeSeconds_;
 };
 

@@ -5,7 +5,9 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 namespace woodspin::server {
@@ -40,10 +42,18 @@ std::string Encode(std::string_view bytes, const char* alphabet, bool pad) {
 
 // Decodes groups of 4 symbols; `text` has no padding here, and leftover bits must be zero
 // so that every byte string has exactly one accepted form.
-std::optional<std::string> Decode(std::string_view text, const char* alphabet) {
+// Each symbol's value in `alphabet`, -1 for bytes outside it.
+constexpr std::array<int, 256> Values(const char* alphabet) {
   std::array<int, 256> value{};
-  value.fill(-1);
+  for (int& v : value) v = -1;
   for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(alphabet[i])] = i;
+  return value;
+}
+
+std::optional<std::string> Decode(std::string_view text, const char* alphabet) {
+  static constexpr std::array<int, 256> kStandardValues = Values(kStandard);
+  static constexpr std::array<int, 256> kUrlValues = Values(kUrl);
+  const std::array<int, 256>& value = alphabet == kUrl ? kUrlValues : kStandardValues;
   if (text.size() % 4 == 1) return std::nullopt;
   std::string out;
   out.reserve(text.size() / 4 * 3 + 2);
@@ -85,6 +95,63 @@ std::string HmacSha256(std::string_view key, std::string_view message) {
             message.size(), digest, &length)) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+namespace {
+
+const EVP_MD* Sha256() {
+  // Fetched once: a fetch by name per message costs more than the hashing.
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+void Check(int ok) {
+  if (ok != 1) throw std::runtime_error("HMAC-SHA256 failed");
+}
+
+}  // namespace
+
+HmacSha256Key::HmacSha256Key(std::string_view key) : inner_(EVP_MD_CTX_new()), outer_(EVP_MD_CTX_new()) {
+  constexpr std::size_t kBlock = 64;
+  std::array<unsigned char, kBlock> padded{};
+  if (key.size() > kBlock) {
+    unsigned int length = 0;
+    Check(EVP_Digest(key.data(), key.size(), padded.data(), &length, Sha256(), nullptr));
+  } else {
+    std::copy(key.begin(), key.end(), padded.begin());
+  }
+  std::array<unsigned char, kBlock> innerPad{}, outerPad{};
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    innerPad[i] = padded[i] ^ 0x36;
+    outerPad[i] = padded[i] ^ 0x5c;
+  }
+  Check(inner_ && outer_ ? 1 : 0);
+  Check(EVP_DigestInit_ex(inner_, Sha256(), nullptr));
+  Check(EVP_DigestUpdate(inner_, innerPad.data(), kBlock));
+  Check(EVP_DigestInit_ex(outer_, Sha256(), nullptr));
+  Check(EVP_DigestUpdate(outer_, outerPad.data(), kBlock));
+  OPENSSL_cleanse(padded.data(), kBlock);
+  OPENSSL_cleanse(innerPad.data(), kBlock);
+  OPENSSL_cleanse(outerPad.data(), kBlock);
+}
+
+HmacSha256Key::~HmacSha256Key() {
+  EVP_MD_CTX_free(inner_);
+  EVP_MD_CTX_free(outer_);
+}
+
+std::string HmacSha256Key::Sign(std::string_view message) const {
+  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> work(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  unsigned char inner[EVP_MAX_MD_SIZE];
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int innerLength = 0, length = 0;
+  Check(EVP_MD_CTX_copy_ex(work.get(), inner_));
+  Check(EVP_DigestUpdate(work.get(), message.data(), message.size()));
+  Check(EVP_DigestFinal_ex(work.get(), inner, &innerLength));
+  Check(EVP_MD_CTX_copy_ex(work.get(), outer_));
+  Check(EVP_DigestUpdate(work.get(), inner, innerLength));
+  Check(EVP_DigestFinal_ex(work.get(), digest, &length));
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 

@@ -43,6 +43,19 @@ TEST(ServerEnvelope, PrintsAsTheJsonObjectOfItsMembers) {
   }
 }
 
+// A key made ready once signs as the one-shot HMAC does, for keys shorter than, as long as and
+// longer than the hash's block (64 bytes), which is hashed first.
+TEST(ServerHmac, AKeyMadeReadyOnceSignsAsTheOneShotHmac) {
+  for (std::size_t length : {0u, 1u, 32u, 63u, 64u, 65u, 200u}) {
+    std::string key(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) key[i] = static_cast<char>(i * 7 + 1);
+    HmacSha256Key ready(key);
+    for (std::string message : {std::string(), std::string("a"), std::string(1000, 'm')}) {
+      EXPECT_EQ(LowerHex(ready.Sign(message)), LowerHex(HmacSha256(key, message))) << "key of " << length << " bytes";
+    }
+  }
+}
+
 TEST(ServerBodies, LoginAcceptsWhatTheClientSends) {
   auto parsed = ParseLoginBody(R"({
     "adsId": null, "gamePackageId": "com.zorbel.woodspin", "deviceId": "d-1", "platform": 0, "adMode": true })");
