@@ -1,5 +1,6 @@
 #include "server/BackendApi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -146,42 +147,64 @@ std::optional<Reply> BackendApi::Authorize(Context& context, bool withCooldowns)
   return std::nullopt;
 }
 
-json BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
-                            std::int64_t now) const {
-  json countdown = json::object();
+std::map<std::string, std::int64_t> BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends,
+                                                           const AppSettings& app, std::int64_t now) const {
+  std::map<std::string, std::int64_t> countdown;
   for (const CooldownType& type : kCooldownTypes) countdown[app.CooldownKey(type.name)] = 0;
   for (const auto& [type, seconds] : app.cooldownSeconds) countdown[app.CooldownKey(type)] = 0;
   for (const auto& [key, until] : ends) countdown[key] = until > now ? until - now : 0;
   return countdown;
 }
 
-json BackendApi::AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const {
-  json data = {
-      {"id", account.id},
-      {"gamePackageId", account.gamePackageId},
-      {"gameId", app.gameId},
-      {"deviceId", account.deviceId},
-      {"platform", account.platform},
-      {"locked", account.locked},
-      {"coin", account.coin},
-      {"money", account.money},
-      {"exp", account.exp},
-      {"levelMapCurrent", account.levelMapCurrent},
-      {"win", account.win},
-      {"lose", account.lose},
-      {"highRecord", account.highRecord},
-      {"buyNoAds", account.buyNoAds},
-      {"adsCountdown", Countdowns(account.cooldownEnds, app, now)},
-      {"gameData", account.gameData},
-  };
+std::string BackendApi::AccountObject(const Account& account, const AppSettings& app, std::int64_t now,
+                                      std::vector<std::pair<std::string_view, std::string>> extra) const {
+  // Written as text rather than built as a JSON value and printed: most requests answer it, and the
+  // value's many small allocations cost more than the rest of the request.
+  auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+  auto string = [&](const std::string& value) { return text(json(value)); };
+  auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  std::string countdown = "{";
+  for (const auto& [key, seconds] : Countdowns(account.cooldownEnds, app, now)) {
+    countdown += (countdown.size() == 1 ? "" : ",") + string(key) + ":" + std::to_string(seconds);
+  }
+  countdown += "}";
+  std::vector<std::pair<std::string_view, std::string>> members = std::move(extra);
+  members.insert(members.end(), {
+                                    {"id", string(account.id)},
+                                    {"gamePackageId", string(account.gamePackageId)},
+                                    {"gameId", std::to_string(app.gameId)},
+                                    {"deviceId", string(account.deviceId)},
+                                    {"platform", std::to_string(account.platform)},
+                                    {"locked", flag(account.locked)},
+                                    {"coin", std::to_string(account.coin)},
+                                    {"money", std::to_string(account.money)},
+                                    {"exp", std::to_string(account.exp)},
+                                    {"levelMapCurrent", std::to_string(account.levelMapCurrent)},
+                                    {"win", std::to_string(account.win)},
+                                    {"lose", std::to_string(account.lose)},
+                                    {"highRecord", std::to_string(account.highRecord)},
+                                    {"buyNoAds", flag(account.buyNoAds)},
+                                    {"adsCountdown", std::move(countdown)},
+                                    {"gameData", string(account.gameData)},
+                                });
   // Absent values are left out: the client keeps its defaults for missing members.
-  if (account.adsId) data["adsId"] = *account.adsId;
-  if (!app.gameConfig.is_null()) data["gameConfig"] = app.gameConfig;
-  if (!app.ironSource.is_null()) data["ironSource"] = app.ironSource;
-  if (!app.tapJoy.is_null()) data["tapJoy"] = app.tapJoy;
-  if (!app.fyber.is_null()) data["fyber"] = app.fyber;
-  if (!app.adMob.is_null()) data["adMob"] = app.adMob;
-  return data;
+  if (account.adsId) members.emplace_back("adsId", string(*account.adsId));
+  if (!app.gameConfig.is_null()) members.emplace_back("gameConfig", text(app.gameConfig));
+  if (!app.ironSource.is_null()) members.emplace_back("ironSource", text(app.ironSource));
+  if (!app.tapJoy.is_null()) members.emplace_back("tapJoy", text(app.tapJoy));
+  if (!app.fyber.is_null()) members.emplace_back("fyber", text(app.fyber));
+  if (!app.adMob.is_null()) members.emplace_back("adMob", text(app.adMob));
+  // In the order a JSON object prints its members, by name.
+  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string object = "{";
+  for (const auto& [name, value] : members) {
+    object += object.size() == 1 ? "\"" : ",\"";
+    object += name;
+    object += "\":";
+    object += value;
+  }
+  object += "}";
+  return object;
 }
 
 Reply BackendApi::LogIn(Context& context) const {
@@ -190,17 +213,19 @@ Reply BackendApi::LogIn(Context& context) const {
     if (!app) return UnknownApplication();
     Account account = store_.LogIn(body, context.now);
     std::int64_t expiresAt = 0;
-    json data = AccountObject(account, *app, context.now);
-    data["accessToken"] = tokens_.Issue(account.id, context.now, &expiresAt);
-    data["timeExpired"] = IsoTime(expiresAt);
-    Reply reply = Success("LOGIN_SUCCESS", "Login success.", std::move(data));
+    std::string token = json(tokens_.Issue(account.id, context.now, &expiresAt)).dump();
+    Reply reply = Success("LOGIN_SUCCESS", "Login success.");
+    reply.dataText = AccountObject(account, *app, context.now,
+                                   {{"accessToken", std::move(token)}, {"timeExpired", json(IsoTime(expiresAt)).dump()}});
     reply.accountId = account.id;
     return reply;
   });
 }
 
 Reply BackendApi::Info(Context& context) const {
-  return Success("GET_SUCCESS", "Get data success.", AccountObject(context.account, *context.app, context.now));
+  Reply reply = Success("GET_SUCCESS", "Get data success.");
+  reply.dataText = AccountObject(context.account, *context.app, context.now);
+  return reply;
 }
 
 Reply BackendApi::SaveProgress(Context& context) const {
@@ -274,7 +299,7 @@ Reply BackendApi::Reward(Context& context) const {
       {"user", view->accountId},
       {"isSuccess", true},
       // Read after the view, so a confirmation that started the cooldown shows it.
-      {"adsCountdown", Countdowns(store_.CooldownEnds(context.account.id), *context.app, context.now)},
+      {"adsCountdown", json(Countdowns(store_.CooldownEnds(context.account.id), *context.app, context.now))},
   };
   return Success("GET_SUCCESS", "Reward confirmed.", std::move(data));
 }

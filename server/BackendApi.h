@@ -74,9 +74,12 @@ class BackendApi {
 
   // The refusal when the request's token or account does not hold.
   std::optional<Reply> Authorize(Context& context, bool withCooldowns) const;
-  nlohmann::json AccountObject(const Account& account, const AppSettings& app, std::int64_t now) const;
-  nlohmann::json Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
-                            std::int64_t now) const;
+  // The account object as JSON text; `extra` members (already JSON) join it.
+  std::string AccountObject(const Account& account, const AppSettings& app, std::int64_t now,
+                            std::vector<std::pair<std::string_view, std::string>> extra = {}) const;
+  // Every cooldown key of the game to its seconds left.
+  std::map<std::string, std::int64_t> Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
+                                                 std::int64_t now) const;
 
   const ServerSettings& settings_;
   AccountStore& store_;

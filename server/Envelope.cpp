@@ -10,7 +10,7 @@ std::string Reply::Body() const {
   // The envelope written around `data` instead of copied into a JSON object, its members in the
   // order such an object prints them (by name).
   std::string body = "{\"data\":";
-  body += text(data);
+  body += dataText.empty() ? text(data) : dataText;
   body += isSuccess ? ",\"isSuccess\":true,\"statusCode\":" : ",\"isSuccess\":false,\"statusCode\":";
   body += std::to_string(statusCode);
   body += ",\"success\":{\"code\":";

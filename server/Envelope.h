@@ -13,6 +13,7 @@ struct Reply {
   bool isSuccess = true;
   int statusCode = 200;
   nlohmann::json data;  // null unless the operation has a payload
+  std::string dataText;  // the payload already written as JSON; when set, sent instead of `data`
   std::string code;
   std::string message;
   std::vector<std::pair<std::string, std::string>> headers;

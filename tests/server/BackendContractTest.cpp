@@ -29,6 +29,28 @@ class BackendContract : public EngineTest {
   std::unique_ptr<httplib::SSLClient> client = server.Client();
 };
 
+// The account object is written as text; each reply must be, byte for byte, what printing its JSON
+// value gives (members by name, no spaces, texts escaped), as clients and recorded replies expect.
+TEST_P(BackendContract, AccountRepliesPrintAsTheirJsonValue) {
+  json login = {{"adsId", "ads \"\u00e9\""}, {"gamePackageId", kTestApp}, {"deviceId", "d\\\"\u00e9\u4e2d"},
+                {"platform", 1}, {"adMode", true}};
+  auto loggedIn = client->Post("/api/v1/user/login", login.dump(), "application/json");
+  ASSERT_TRUE(loggedIn);
+  ASSERT_EQ(loggedIn->status, 200);
+  EXPECT_EQ(loggedIn->body, json::parse(loggedIn->body).dump());
+  std::string token = json::parse(loggedIn->body)["data"]["accessToken"];
+  ASSERT_EQ(Send(*client, "PUT", "/api/v1/user",
+                 json{{"coin", -5}, {"exp", 2147483647}, {"levelMapCurrent", 3}, {"highRecord", 9}, {"gameData", "e30="}}.dump(),
+                 token)
+                .status,
+            200);
+  auto info = client->Get("/api/v1/user/info", {{"Authorization", "Bearer " + token}});
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->status, 200);
+  EXPECT_EQ(info->body, json::parse(info->body).dump());
+  EXPECT_EQ(json::parse(info->body)["data"]["coin"], -5);
+}
+
 TEST_P(BackendContract, LogInCreatesTheAccountAndAnswersEveryMemberTheClientReads) {
   ApiReply reply = Send(*client, "POST", "/api/v1/user/login", LoginBody("device-1"));
   ASSERT_EQ(reply.status, 200);
