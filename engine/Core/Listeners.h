@@ -65,6 +65,13 @@ class Listeners {
   // A copy would share or split subscriptions silently.
   Listeners(const Listeners&) = delete;
   Listeners& operator=(const Listeners&) = delete;
+  // A move takes the callbacks and their subscriptions along; the list moved
+  // from is empty, and one replaced by a move has gone for its subscriptions.
+  Listeners(Listeners&& other) noexcept : table_(std::exchange(other.table_, std::make_shared<Table>())) {}
+  Listeners& operator=(Listeners&& other) noexcept {
+    if (this != &other) table_ = std::exchange(other.table_, std::make_shared<Table>());
+    return *this;
+  }
 
   [[nodiscard]] Subscription Subscribe(Callback callback) {
     int id = Add(std::move(callback));

@@ -89,7 +89,7 @@ void DebugConsole::Build() {
   auto& toggle = Child(root, "ConsoleToggle", {1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f});
   toggle.SetSizeDelta({120.f, ToggleHeight});
   toggle.GetEntity().AddComponent<UiImage>().SetColor({0.2f, 0.2f, 0.2f, 0.8f});
-  toggle.GetEntity().AddComponent<Button>().AddClickListener([this] { Toggle(); });
+  toggleClick_ = toggle.GetEntity().AddComponent<Button>().SubscribeClick([this] { Toggle(); });
   auto& caption = Child(toggle.GetEntity(), "Caption", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f});
   auto& captionLabel = caption.GetEntity().AddComponent<Label>();
   captionLabel.SetText("LOG");

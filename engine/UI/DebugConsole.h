@@ -48,6 +48,7 @@ class DebugConsole : public Component {
   bool open_ = false;
   bool built_ = false;
   Subscription logLines_;
+  Subscription toggleClick_;
   std::atomic<bool> dirty_{true};
   Ref<Entity> panel_;
   std::vector<Ref<Label>> labels_;

@@ -96,9 +96,9 @@ int OfferBoard::ShowCount() { return State().shows; }
 const OfferBoardShowOptions& OfferBoard::LastShowOptions() { return State().lastOptions; }
 
 void OfferBoard::Reset() {
-  auto generation = State().generation + 1;
-  State() = BoardState{};
-  State().generation = generation;
+  BoardState fresh;
+  fresh.generation = State().generation + 1;
+  std::swap(State(), fresh);
 }
 
 }  // namespace platform

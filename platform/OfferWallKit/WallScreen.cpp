@@ -133,7 +133,7 @@ void WallScreen::Build() {
 
   auto& close = Child(header.GetEntity(), "CloseButton", {1.f, 0.5f}, {1.f, 0.5f}, {120.f, 120.f}, {-80.f, 0.f});
   close.GetEntity().AddComponent<engine::UiImage>().SetColor({0.f, 0.f, 0.f, 0.35f});
-  close.GetEntity().AddComponent<engine::Button>().AddClickListener([this] { Close(); });
+  clicks_.push_back(close.GetEntity().AddComponent<engine::Button>().SubscribeClick([this] { Close(); }));
   Text(close.GetEntity(), "Caption", "X", 64.f, engine::TextAlignment::MiddleCenter, {0.f, 0.f}, {1.f, 1.f}).SetBold(true);
 
   for (std::size_t i = 0; i < look_.offers.size(); ++i) {
@@ -143,7 +143,7 @@ void WallScreen::Build() {
     row.SetPivot({0.5f, 1.f});
     row.GetEntity().AddComponent<engine::UiImage>().SetColor({0.2f, 0.22f, 0.27f, 1.f});
     int index = static_cast<int>(i);
-    row.GetEntity().AddComponent<engine::Button>().AddClickListener([this, index] { CompleteOffer(index); });
+    clicks_.push_back(row.GetEntity().AddComponent<engine::Button>().SubscribeClick([this, index] { CompleteOffer(index); }));
     auto& title = Text(row.GetEntity(), "Title", offer.title, 38.f, engine::TextAlignment::UpperLeft, {0.04f, 0.45f},
                        {0.74f, 0.92f});
     title.SetBold(true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/App/Engine.h"
+#include "engine/Core/Listeners.h"
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
@@ -81,6 +82,7 @@ class WallScreen : public engine::Component {
   std::vector<std::optional<std::uint64_t>> deliveries_;
   bool closing_ = false;
   engine::FocusHold focus_;
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace platform

@@ -117,9 +117,9 @@ const std::string& PlacementWall::ConnectedKey() { return State().key; }
 const std::string& PlacementWall::UserId() { return State().userId; }
 
 void PlacementWall::Reset() {
-  auto generation = State().generation + 1;
-  State() = WallState{};
-  State().generation = generation;
+  WallState fresh;
+  fresh.generation = State().generation + 1;
+  std::swap(State(), fresh);
 }
 
 }  // namespace platform

@@ -83,11 +83,11 @@ void AdsRewardCountDownPopup::Awake() {
   GetWorld().DontDestroyOnLoad(GetEntity());
   for (const auto* path : {&closeButtonPath_, &cancelButtonPath_}) {
     if (auto* entity = Find(*path)) {
-      if (auto* button = entity->GetComponent<engine::Button>()) button->AddClickListener([this] { Close(); });
+      if (auto* button = entity->GetComponent<engine::Button>()) clicks_.push_back(button->SubscribeClick([this] { Close(); }));
     }
   }
   if (auto* entity = Find(getButtonPath_)) {
-    if (auto* button = entity->GetComponent<engine::Button>()) button->AddClickListener([this] { GetButtonClicked(); });
+    if (auto* button = entity->GetComponent<engine::Button>()) clicks_.push_back(button->SubscribeClick([this] { GetButtonClicked(); }));
   }
   if (auto* entity = Find(countDownTextPath_)) _countDownText = engine::MakeRef(entity->GetComponent<engine::Label>());
   if (auto* entity = animatorPath_.empty() ? &GetEntity() : Find(animatorPath_)) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/Core/Listeners.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
 #include "sdk/Modules/ZorbelAction.h"
@@ -62,6 +64,7 @@ class AdsRewardCountDownPopup : public engine::Component {
   engine::Ref<engine::Animator> _animator;
   engine::Ref<engine::CanvasRaycaster> _raycaster;
   bool _isOpen = false;
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace Zorbel::SDK::Ads

@@ -68,11 +68,11 @@ void MainMenu::Start() {
     KnifeShopUI::EquipSelectedKnife();
     if (auto* image = selectedKnifeImage.Get()) image->SetSprite(KnifeShopUI::KnifeSprite(GameManager::selectedKnifePrefab));
   }
-  if (auto* b = buttonShop.Get()) b->AddClickListener([] { OpenPopup(UiGameConstants::ShopUI); });
-  if (auto* b = buttonSkin.Get()) b->AddClickListener([] { OpenPopup(UiGameConstants::KnifeShopUI); });
-  if (auto* b = buttonDailyReward.Get()) b->AddClickListener([this] { OnGiftClick(); });
-  if (auto* b = FindComponentInScene<engine::Button>(names_[Play]).Get()) b->AddClickListener([this] { OnPlayClick(); });
-  if (auto* b = FindComponentInScene<engine::Button>(names_[Setting]).Get()) b->AddClickListener([this] { OpenSettingUI(); });
+  if (auto* b = buttonShop.Get()) clicks_.push_back(b->SubscribeClick([] { OpenPopup(UiGameConstants::ShopUI); }));
+  if (auto* b = buttonSkin.Get()) clicks_.push_back(b->SubscribeClick([] { OpenPopup(UiGameConstants::KnifeShopUI); }));
+  if (auto* b = buttonDailyReward.Get()) clicks_.push_back(b->SubscribeClick([this] { OnGiftClick(); }));
+  if (auto* b = FindComponentInScene<engine::Button>(names_[Play]).Get()) clicks_.push_back(b->SubscribeClick([this] { OnPlayClick(); }));
+  if (auto* b = FindComponentInScene<engine::Button>(names_[Setting]).Get()) clicks_.push_back(b->SubscribeClick([this] { OpenSettingUI(); }));
   if (auto* label = bestScore.Get()) label->SetText(std::to_string(static_cast<int>(GameManager::HighScore)));
   if (auto* label = bestStage.Get()) label->SetText("stage " + std::to_string(static_cast<int>(GameManager::HighStage)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/Scene/Component.h"
 #include "engine/UI/Button.h"
@@ -47,6 +48,8 @@ class MainMenu : public engine::Component {
   engine::Task<> GiftStatusLoop();
   void Blink();
   std::string names_[12];
+  // Its buttons are found in the scene, outside its children.
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace game

@@ -141,9 +141,9 @@ void KnifeShopUI::Awake() {
   SetupShop();
 
   adCountDown = std::make_unique<AdCountDown>(countDownHub_.Get(), watchAdBtn_.Get(), countDownText_.Get(), "shopCoinRewardCD");
-  if (auto* b = watchAdBtn_.Get()) b->AddClickListener([this] { StartRoutine([this] { return WatchAd(); }); });
-  if (auto* b = unlockRandomBtn_.Get()) b->AddClickListener([this] { StartRoutine([this] { return UnlockRandomKnife(); }); });
-  if (auto* b = unlockNowBtn_.Get()) b->AddClickListener([this] { UnlockKnife(); });
+  if (auto* b = watchAdBtn_.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return WatchAd(); }); }));
+  if (auto* b = unlockRandomBtn_.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return UnlockRandomKnife(); }); }));
+  if (auto* b = unlockNowBtn_.Get()) clicks_.push_back(b->SubscribeClick([this] { UnlockKnife(); }));
 }
 
 void KnifeShopUI::SetupShop() {
@@ -188,8 +188,8 @@ void KnifeShopUI::SetupShop() {
   }
   ControlDot(0, true);
   onTransition = false;
-  if (auto* b = normalKnifeShopButton_.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnClickPaginationButton(0); }); });
-  if (auto* b = bossKnifeShopButton_.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnClickPaginationButton(1); }); });
+  if (auto* b = normalKnifeShopButton_.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return OnClickPaginationButton(0); }); }));
+  if (auto* b = bossKnifeShopButton_.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return OnClickPaginationButton(1); }); }));
 }
 
 engine::Task<> KnifeShopUI::Open() {

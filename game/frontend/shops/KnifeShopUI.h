@@ -95,6 +95,7 @@ class KnifeShopUI : public UIBase {
   engine::Ref<engine::Entity> countDownHub_;
   engine::Ref<engine::Label> countDownText_;
   bool touchDown_ = false;
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace game

@@ -63,7 +63,7 @@ void GameShopItem::Awake() {
     if (auto* e = child("BuyButton")) button = e->GetComponent<engine::Button>();
   }
   gameShopItemButton = engine::MakeRef(button);
-  if (button) button->AddClickListener([this] { StartRoutine([this] { return OnGameShopItemClickDiamond(); }); });
+  if (button) click_ = button->SubscribeClick([this] { StartRoutine([this] { return OnGameShopItemClickDiamond(); }); });
 }
 
 engine::Task<> GameShopItem::OnGameShopItemClickDiamond() {

@@ -43,6 +43,9 @@ class GameShopItem : public engine::Component {
 
  protected:
   void Awake() override;
+
+ private:
+  engine::Subscription click_;
 };
 
 // Builds the rows of the list under `parentTransform` when first active.

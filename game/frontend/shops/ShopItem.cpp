@@ -29,7 +29,7 @@ void ShopItem::Awake() {
   bgImage = engine::MakeRef(GetEntity().GetComponent<engine::UiImage>());
   if (auto* knife = GetEntity().FindChild("KnifeImage")) knifeImage = engine::MakeRef(knife->GetComponent<engine::UiImage>());
   if (auto* frame = GetEntity().FindChild("Select")) selectIamge = frame->MakeRef();
-  if (auto* button = GetEntity().GetComponent<engine::Button>()) button->AddClickListener([this] { OnClick(); });
+  if (auto* button = GetEntity().GetComponent<engine::Button>()) click_ = button->SubscribeClick([this] { OnClick(); });
 }
 
 engine::UiImage* ShopItem::Overlay() const {

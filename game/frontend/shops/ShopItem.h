@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/Core/Listeners.h"
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
 #include "engine/UI/UiImage.h"
@@ -49,6 +50,8 @@ class ShopItem : public engine::Component {
  private:
   void SetupCell(int knifeIndex, const std::string& knife, const std::string& background, KnifeShopUI& shopUI);
   engine::UiImage* Overlay() const;
+
+  engine::Subscription click_;
 };
 
 }  // namespace game

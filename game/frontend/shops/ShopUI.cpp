@@ -21,9 +21,9 @@ void ShopUI::Awake() {
   countDownText = FindPart<engine::Label>(root, "ShopCountDownText", "ShopUI");
   tapjoyObject = FindPartObject(root, "TapjoyOffer", "ShopUI");
   fyberObject = FindPartObject(root, "FyberOffer", "ShopUI");
-  if (auto* b = freeDiamondRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnFreeRewardButtonClicked(); }); });
-  if (auto* b = tapjoyRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnTapjoyButtonClicked(); }); });
-  if (auto* b = fyberRewardButton.Get()) b->AddClickListener([this] { StartRoutine([this] { return OnFyberRewardButtonClicked(); }); });
+  if (auto* b = freeDiamondRewardButton.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return OnFreeRewardButtonClicked(); }); }));
+  if (auto* b = tapjoyRewardButton.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return OnTapjoyButtonClicked(); }); }));
+  if (auto* b = fyberRewardButton.Get()) clicks_.push_back(b->SubscribeClick([this] { StartRoutine([this] { return OnFyberRewardButtonClicked(); }); }));
   timeCountDown = std::make_unique<AdCountDown>(countDownHub.Get(), freeDiamondRewardButton.Get(), countDownText.Get(),
                                                 "shopGemRewardCD");
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/Tasks/Task.h"
 #include "engine/UI/Button.h"
@@ -28,6 +29,9 @@ class ShopUI : public UIBase {
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  std::vector<engine::Subscription> clicks_;
 };
 
 }  // namespace game

@@ -64,3 +64,27 @@ TEST(ZorbelActionTest, CombinedCallbacksCanBeRemovedAgain) {
   combined(3);
   EXPECT_EQ(calls, "Ta1b1a1a2b2a3b3");
 }
+
+// Calls follow the engine's listener rule, also through a list held by value:
+// one removed by an earlier callback of the same call is not called, one added
+// waits for the next call, and a copy changes apart from its original.
+TEST(ZorbelActionTest, ChangesMadeWhileCallingFollowTheListenerRule) {
+  std::string calls;
+  ZorbelAction<> list;
+  ZorbelAction<> second([&] { calls += "b"; });
+  ZorbelAction<> late([&] { calls += "l"; });
+  list += ZorbelAction<>([&] {
+    calls += "a";
+    list -= second;
+    list += late;
+  });
+  list += second;
+  const ZorbelAction<> copy = list;
+  list();
+  EXPECT_EQ(calls, "a");
+  calls.clear();
+  copy();
+  EXPECT_EQ(calls, "ab");
+  EXPECT_EQ(list.Count(), 3u);  // the first, then `late` added by each call
+  EXPECT_EQ(copy.Count(), 2u);
+}

@@ -3,6 +3,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
+#include "engine/Scene/World.h"
 #include "game/SceneNames.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/menu/MainMenu.h"
@@ -87,6 +88,19 @@ TEST_F(MainMenuTest, AFirstGiftIsReadyThenCountsDownEightHoursToTheSecond) {
     EXPECT_EQ(GiftButtonOn(), s.ready) << s.label;
     EXPECT_EQ(GiftLabel(), s.label);
   }
+}
+
+// The menu's buttons are found in the scene, outside its children: once the
+// menu has gone, a tap on one of them reaches nothing.
+TEST_F(MainMenuTest, AButtonThatOutlivesTheMenuNoLongerCallsIt) {
+  auto daily = Menu().buttonDailyReward;
+  const int before = Coins();
+  engine::World::Get().Destroy(Menu());
+  driver_->Step(1);
+  ASSERT_NE(daily.Get(), nullptr);
+  daily->OnPointerDown({});
+  daily->OnPointerClick({});
+  EXPECT_EQ(Coins(), before);
 }
 
 TEST_F(MainMenuTest, TheBlackScreenGoesTwoSecondsAfterTheGift) {
