@@ -7,6 +7,7 @@
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
 #include "engine/Tasks/Task.h"
+#include "engine/Tasks/Workers.h"
 #include "engine/UI/UiTree.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ Engine* current = nullptr;
 unsigned engines = 0;
 }
 
-Engine::Engine() {
+Engine::Engine() : workers_(std::make_unique<WorkerPool>()) {
   if (current) ReportProgrammerError("a second Engine was created while one exists");
   current = this;
   serial_ = ++engines;
@@ -34,6 +35,8 @@ Engine::~Engine() {
   walking_ = true;
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->Shutdown();
   walking_ = false;
+  // No worker runs past here; the tasks that awaited one are cancelled next.
+  workers_->Shutdown();
   Scheduler::Get().Shutdown();
   World::Get().DestroyAll();
   Scheduler::Get().Shutdown();

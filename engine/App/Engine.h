@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class WorkerPool;
+
 // An engine service that takes part in the frame (physics, tweens, drawing,
 // network pumps, stored preferences). Each hook runs at its place in the
 // frame order written down in engine/README.md.
@@ -101,6 +103,10 @@ class Engine {
   // An in-app activity holds the focus, or is giving it back right now: focus
   // events sent meanwhile are the app's own, not the window's.
   bool FocusHeldInApp() const { return focusHolds_ > 0; }
+
+  // The worker threads of RunOnWorker, joined when the engine ends.
+  WorkerPool& Workers() { return *workers_; }
+
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -111,6 +117,7 @@ class Engine {
   };
   void JoinPending();
 
+  std::unique_ptr<WorkerPool> workers_;
   // Made in this order, ended in the reverse one (after the systems).
   detail::TimeState time_;
   detail::InputState input_;

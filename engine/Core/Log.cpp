@@ -2,13 +2,17 @@
 
 #include <cassert>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/Core/Time.h"
 
 namespace engine {
 namespace {
 
+// The back-end writes from many threads: every use takes the lock, which a
+// listener that logs in turn takes again.
 struct LogState {
+  std::recursive_mutex mutex;
   std::deque<LogLine> lines;
   bool echo = true;
   LogLevel minimumStderr = LogLevel::Info;
@@ -37,6 +41,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   auto& state = State();
+  std::lock_guard lock(state.mutex);
   LogLine line{level, std::string(text), Time::FrameCount()};
   if (state.echo && level >= state.minimumStderr) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
@@ -46,10 +51,17 @@ void Log::Write(LogLevel level, std::string_view text) {
   state.listeners.Invoke(line);
 }
 
-const std::deque<LogLine>& Log::Lines() { return State().lines; }
-void Log::Clear() { State().lines.clear(); }
+std::deque<LogLine> Log::Lines() {
+  std::lock_guard lock(State().mutex);
+  return State().lines;
+}
+void Log::Clear() {
+  std::lock_guard lock(State().mutex);
+  State().lines.clear();
+}
 
 bool Log::Contains(std::string_view fragment) {
+  std::lock_guard lock(State().mutex);
   for (const auto& line : State().lines) {
     if (line.text.find(fragment) != std::string::npos) return true;
   }
@@ -57,17 +69,33 @@ bool Log::Contains(std::string_view fragment) {
 }
 
 std::size_t Log::CountAt(LogLevel level) {
+  std::lock_guard lock(State().mutex);
   std::size_t count = 0;
   for (const auto& line : State().lines) count += line.level == level ? 1 : 0;
   return count;
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
-void Log::SetMinimumStderrLevel(LogLevel level) { State().minimumStderr = level; }
+void Log::SetEchoToStderr(bool echo) {
+  std::lock_guard lock(State().mutex);
+  State().echo = echo;
+}
+void Log::SetMinimumStderrLevel(LogLevel level) {
+  std::lock_guard lock(State().mutex);
+  State().minimumStderr = level;
+}
 
-Subscription Log::Subscribe(Listener listener) { return State().listeners.Subscribe(std::move(listener)); }
-int Log::AddListener(Listener listener) { return State().listeners.Add(std::move(listener)); }
-void Log::RemoveListener(int id) { State().listeners.Remove(id); }
+Subscription Log::Subscribe(Listener listener) {
+  std::lock_guard lock(State().mutex);
+  return State().listeners.Subscribe(std::move(listener));
+}
+int Log::AddListener(Listener listener) {
+  std::lock_guard lock(State().mutex);
+  return State().listeners.Add(std::move(listener));
+}
+void Log::RemoveListener(int id) {
+  std::lock_guard lock(State().mutex);
+  State().listeners.Remove(id);
+}
 
 void ReportProgrammerError(std::string_view text) {
   Log::Error(text);

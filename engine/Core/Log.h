@@ -18,6 +18,8 @@ struct LogLine {
 };
 
 // The debug log: standard error plus an in-memory ring that the console and tests read.
+// Safe from any thread (the back-end's threads write to it); listeners run on
+// the writing thread, under the log's lock. The engine's workers do not log.
 class Log {
  public:
   static void Info(std::string_view text);
@@ -25,8 +27,8 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // The newest lines, oldest first; bounded by RingCapacity.
-  static const std::deque<LogLine>& Lines();
+  // A copy of the newest lines, oldest first; bounded by RingCapacity.
+  static std::deque<LogLine> Lines();
   static void Clear();
   static bool Contains(std::string_view fragment);
   static std::size_t CountAt(LogLevel level);

@@ -5,16 +5,17 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 
+#include "engine/App/Engine.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "engine/Render/Sprite.h"
+#include "engine/Tasks/Workers.h"
 
 namespace engine {
 namespace {
@@ -29,10 +30,10 @@ struct SpriteFile {
 
 using DecodedImage = std::shared_ptr<const Image>;
 
-// A sprite whose PNG a background thread decodes.
+// A sprite whose PNG a worker thread decodes.
 struct PendingSprite {
   SpriteDef def;
-  std::shared_future<DecodedImage> image;
+  WorkHandle<DecodedImage> image;
   std::filesystem::path file;
 };
 
@@ -47,20 +48,21 @@ struct SpriteStore {
   std::string defaultLoadError;  // why the asset folder's art could not be listed
   std::uint64_t generation = 1;
 
-  // Background decoding: the threads, and the flag that stops them early.
-  std::vector<std::future<void>> decoders;
+  // Background decoding: the flag that stops queued decodes early, and the
+  // tasks that take finished ones in.
   std::shared_ptr<std::atomic<bool>> stopDecoding = std::make_shared<std::atomic<bool>>(false);
+  CancellationSource takers;
   // While a DeferDecoding lives: the stand-in it hands out and the names it was asked for.
   int deferring = 0;
   std::unique_ptr<Sprite> standIn;
   std::vector<std::string> deferred;
 
+  // Decodes under way finish on their workers, touching only what they own.
   void StopDecoders() {
     stopDecoding->store(true);
-    for (auto& decoder : decoders) decoder.wait();
-    decoders.clear();
     pending.clear();
     stopDecoding = std::make_shared<std::atomic<bool>>(false);
+    takers.Renew();
   }
   ~SpriteStore() { StopDecoders(); }
 };
@@ -181,12 +183,11 @@ const Sprite* StandIn(SpriteStore& store) {
 // stand-in instead and notes the name.
 const Sprite* Decode(SpriteStore& store, std::string_view name) {
   if (auto it = store.pending.find(name); it != store.pending.end()) {
-    auto& future = it->second.image;
-    if (store.deferring && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return StandIn(store);
+    if (store.deferring && !it->second.image.IsDone()) return StandIn(store);
     PendingSprite pending = std::move(it->second);
     std::string key = it->first;
     store.pending.erase(it);
-    return Install(store, std::move(key), pending.def, [&pending] { return pending.image.get(); });
+    return Install(store, std::move(key), pending.def, [&pending] { return pending.image.Wait(); });
   }
   auto it = store.undecoded.find(name);
   if (it == store.undecoded.end()) return nullptr;
@@ -201,21 +202,31 @@ const Sprite* Decode(SpriteStore& store, std::string_view name) {
                  [&file] { return std::make_shared<const Image>(Image::Load(file.file)); });
 }
 
-// Decodes the files in order on its own thread until told to stop.
-void DecodeFiles(std::vector<std::pair<std::filesystem::path, std::promise<DecodedImage>>> files,
-                 std::shared_ptr<std::atomic<bool>> stop) {
-  // SDL keeps an error buffer for each thread that set an error; this thread is not SDL's own.
-  struct ThreadState {
-    ~ThreadState() { SDL_TLSCleanup(); }
-  } threadState;
-  for (auto& [file, result] : files) {
-    if (stop->load()) return;
+// SDL keeps an error buffer for each thread that set an error; the workers are not SDL's own.
+struct SdlThreadState {
+  ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+
+// A decode on a worker, unless decoding was stopped before it began.
+WorkHandle<DecodedImage> StartDecode(std::filesystem::path file, std::shared_ptr<std::atomic<bool>> stop) {
+  return StartOnWorker([file = std::move(file), stop = std::move(stop)]() -> DecodedImage {
+    if (stop->load()) return nullptr;
+    thread_local SdlThreadState threadState;
+    return std::make_shared<const Image>(Image::Load(file));
+  });
+}
+
+// Takes a finished decode in at the scheduler's step, as a lookup would have.
+void TakeWhenDecoded(SpriteStore& store, std::string key, WorkHandle<DecodedImage> image) {
+  RunWithCancellation(store.takers.Token(), [&store, key = std::move(key), image]() -> Task<> {
     try {
-      result.set_value(std::make_shared<const Image>(Image::Load(file)));
-    } catch (...) {
-      result.set_exception(std::current_exception());
+      (void)co_await image.AsTask();
+    } catch (const std::exception&) {
+      // Taken in below, where an unreadable PNG is logged as at a lookup.
     }
-  }
+    auto it = store.pending.find(key);
+    if (it != store.pending.end() && it->second.image == image) Decode(store, key);
+  }).Forget();
 }
 
 void EnsureDefault(SpriteStore& store) {
@@ -248,8 +259,7 @@ SpriteState Sprites::StateOf(std::string_view name) {
   EnsureDefault(store);
   if (store.sprites.count(name)) return SpriteState::Decoded;
   if (auto it = store.pending.find(name); it != store.pending.end()) {
-    const bool done = it->second.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    return done ? SpriteState::Decoded : SpriteState::Decoding;
+    return it->second.image.IsDone() ? SpriteState::Decoded : SpriteState::Decoding;
   }
   return store.undecoded.count(name) ? SpriteState::OnDisk : SpriteState::Unknown;
 }
@@ -303,27 +313,17 @@ const Sprite& Sprites::Get(std::string_view name) {
 }
 
 void Sprites::DecodeInBackground(const std::vector<std::string>& names) {
-  constexpr std::size_t MaxThreads = 3;
   auto& store = Store();
   EnsureDefault(store);
-  std::erase_if(store.decoders, [](auto& decoder) {
-    return decoder.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  // Spread over a few threads, each taking every third name, so the first
-  // names are under way together.
-  std::vector<std::vector<std::pair<std::filesystem::path, std::promise<DecodedImage>>>> work(MaxThreads);
-  std::size_t next = 0;
+  // One piece of work per name, in the order given, so the first names are under way together.
   for (const auto& name : names) {
     auto it = store.undecoded.find(name);
     if (it == store.undecoded.end()) continue;
-    std::promise<DecodedImage> result;
-    store.pending[it->first] = PendingSprite{it->second.def, result.get_future().share(), it->second.file};
-    work[next++ % MaxThreads].emplace_back(it->second.file, std::move(result));
+    auto image = StartDecode(it->second.file, store.stopDecoding);
+    std::string key = it->first;
+    store.pending[key] = PendingSprite{it->second.def, image, it->second.file};
     store.undecoded.erase(it);
-  }
-  for (auto& files : work) {
-    if (files.empty()) continue;
-    store.decoders.push_back(std::async(std::launch::async, DecodeFiles, std::move(files), store.stopDecoding));
+    if (Engine::Exists()) TakeWhenDecoded(store, std::move(key), std::move(image));
   }
 }
 

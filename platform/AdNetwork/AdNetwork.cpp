@@ -695,7 +695,7 @@ void AdNetwork::BeginFrame() {
 
 void AdNetwork::PreUpdate() {
   auto& state = *impl_;
-  state.sender.Poll();
+  state.sender.Pace();
   state.StepShowing();
   std::erase_if(state.finishing, [&](std::unique_ptr<Viewing>& viewing) { return state.Deliver(*viewing); });
   state.StepExpiry();

@@ -6,27 +6,6 @@
 
 namespace platform::detail {
 
-namespace {
-
-// The network posts over HTTPS only, within the caller's time-out.
-void Post(const std::string& url, const std::string& body, const std::string& caFile, double timeoutSeconds, long& status,
-          std::string& reply) {
-  auto answer = HttpsPost(url, body,
-                          {.caFile = caFile,
-                           .timeoutMilliseconds = static_cast<long>(timeoutSeconds * 1000.0),
-                           .protocols = "https"});
-  switch (answer.outcome) {
-    case HttpsOutcome::NoClient: reply = "cannot create a transfer"; break;
-    case HttpsOutcome::TransferFailed: reply = answer.error; break;
-    case HttpsOutcome::Answered:
-      status = answer.status;
-      reply = std::move(answer.body);
-      break;
-  }
-}
-
-}  // namespace
-
 RewardCallbackSender::~RewardCallbackSender() { JoinAll(); }
 
 std::size_t RewardCallbackSender::Send(std::string url, std::string body, std::string caFile, double timeoutSeconds) {
@@ -34,49 +13,49 @@ std::size_t RewardCallbackSender::Send(std::string url, std::string body, std::s
   PrepareHttps();
   const std::size_t index = records_.size();
   records_.push_back({url, body, 0, "", false});
-  auto job = std::make_unique<Job>();
-  job->index = index;
-  Job* raw = job.get();
-  job->worker = std::thread([raw, url = std::move(url), body = std::move(body), caFile = std::move(caFile),
-                             timeoutSeconds] {
-    Post(url, body, caFile, timeoutSeconds, raw->status, raw->reply);
-    raw->finished.store(true, std::memory_order_release);
+  // The network posts over HTTPS only, within the caller's time-out.
+  auto work = engine::StartOnWorker([url = std::move(url), body = std::move(body), caFile = std::move(caFile),
+                                     timeoutSeconds] {
+    auto answer = HttpsPost(url, body,
+                            {.caFile = caFile,
+                             .timeoutMilliseconds = static_cast<long>(timeoutSeconds * 1000.0),
+                             .protocols = "https"});
+    Answer outcome;
+    switch (answer.outcome) {
+      case HttpsOutcome::NoClient: outcome.reply = "cannot create a transfer"; break;
+      case HttpsOutcome::TransferFailed: outcome.reply = answer.error; break;
+      case HttpsOutcome::Answered:
+        outcome.status = answer.status;
+        outcome.reply = std::move(answer.body);
+        break;
+    }
+    return outcome;
   });
-  jobs_.push_back(std::move(job));
+  inFlight_.emplace(index, work);
+  engine::RunWithCancellation(life_.Token(), [this, index, work]() -> engine::Task<> {
+    Publish(index, co_await work.AsTask());
+  }).Forget();
   return index;
 }
 
-void RewardCallbackSender::Poll() {
-  if (jobs_.empty()) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
-  bool any = false;
-  while (!any) {
-    for (auto& job : jobs_) any = any || job->finished.load(std::memory_order_acquire);
-    if (any || std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::yield();
-  }
-  for (auto it = jobs_.begin(); it != jobs_.end();) {
-    auto& job = **it;
-    if (!job.finished.load(std::memory_order_acquire)) {
-      ++it;
-      continue;
-    }
-    if (job.worker.joinable()) job.worker.join();
-    auto& record = records_[job.index];
-    record.status = job.status;
-    record.reply = std::move(job.reply);
-    record.done = true;
-    it = jobs_.erase(it);
-  }
+void RewardCallbackSender::Pace() const {
+  if (!inFlight_.empty()) inFlight_.begin()->second.WaitFor(std::chrono::milliseconds(1));
 }
 
-bool RewardCallbackSender::InFlight() const { return !jobs_.empty(); }
+void RewardCallbackSender::Publish(std::size_t index, const Answer& answer) {
+  if (inFlight_.erase(index) == 0) return;  // written down already
+  auto& record = records_[index];
+  record.status = answer.status;
+  record.reply = answer.reply;
+  record.done = true;
+}
 
 void RewardCallbackSender::JoinAll() {
-  for (auto& job : jobs_) {
-    if (job->worker.joinable()) job->worker.join();
+  life_.Renew();
+  while (!inFlight_.empty()) {
+    auto [index, work] = *inFlight_.begin();
+    Publish(index, work.Wait());
   }
-  while (!jobs_.empty()) Poll();
 }
 
 std::string SignRewardCallback(const std::string& secret, const std::string& transactionId, const std::string& userId,

@@ -1,41 +1,44 @@
 #pragma once
-#include <atomic>
-#include <memory>
+#include <cstddef>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/Tasks/Cancellation.h"
+#include "engine/Tasks/Workers.h"
 #include "platform/AdNetwork/AdNetwork.h"
 
 namespace platform::detail {
 
 // The network's servers calling the publisher's back-end: one HTTPS POST per
-// reward on a worker of its own, apart from the game's frame loop, as a
-// server elsewhere would be.
+// reward on the engine's workers, apart from the game's frame loop, as a
+// server elsewhere would be. Answers are written down on the main thread.
 class RewardCallbackSender {
  public:
   ~RewardCallbackSender();
 
   // Starts the POST; answers its index in Records().
   std::size_t Send(std::string url, std::string body, std::string caFile, double timeoutSeconds);
-  // Publishes finished sends; while some are in flight it waits up to a
-  // millisecond, so a headless loop does not race past a loopback reply.
-  void Poll();
-  bool InFlight() const;
+  // While some are in flight it waits up to a millisecond for the oldest, so
+  // a headless loop does not race past a loopback reply; the answer itself is
+  // written down at the scheduler's step.
+  void Pace() const;
+  bool InFlight() const { return !inFlight_.empty(); }
   bool Done(std::size_t index) const { return records_.at(index).done; }
   const std::vector<SentRewardCallback>& Records() const { return records_; }
+  // Waits for every POST under way and writes its answer down.
   void JoinAll();
 
  private:
-  struct Job {
-    std::size_t index = 0;
-    std::thread worker;
-    std::atomic<bool> finished{false};
+  struct Answer {
     long status = 0;
     std::string reply;
   };
+  void Publish(std::size_t index, const Answer& answer);
+
   std::vector<SentRewardCallback> records_;
-  std::vector<std::unique_ptr<Job>> jobs_;
+  std::map<std::size_t, engine::WorkHandle<Answer>> inFlight_;
+  engine::CancellationSource life_;
 };
 
 // The signature of a reward callback: lower-case hex HMAC-SHA256 of the

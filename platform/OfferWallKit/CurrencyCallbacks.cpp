@@ -1,15 +1,13 @@
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
-#include <vector>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
+#include "engine/Tasks/Cancellation.h"
+#include "engine/Tasks/Workers.h"
 #include "platform/CallbackKit/CallbackPost.h"
 
 namespace platform {
@@ -18,18 +16,15 @@ namespace {
 struct Sent {
   CurrencyCallback callback;
   Delivery delivery{DeliveryState::Pending, 0, ""};
+  engine::WorkHandle<Delivery> work;  // the POST, while one was started
 };
 
+// Main thread only: the POSTs run on the engine's workers and hand their
+// outcome back through their work.
 struct State {
-  std::mutex mutex;
-  std::condition_variable answered;
   std::map<std::uint64_t, Sent> sent;
-  std::vector<std::thread> workers;
   std::uint64_t nextId = 1;
-  // A program that ends with a delivery under way waits for it (at most its time-out).
-  ~State() {
-    for (auto& worker : workers) worker.join();
-  }
+  engine::CancellationSource life;  // the tasks that write answers down
 };
 
 State& Shared() {
@@ -37,8 +32,8 @@ State& Shared() {
   return state;
 }
 
-// Runs on a worker thread: one POST, its outcome written back under the lock.
-void Deliver(std::uint64_t id, std::string url, std::string body, std::string caFile) {
+// Runs on a worker: one POST and what its answer says.
+Delivery Deliver(const std::string& url, const std::string& body, const std::string& caFile) {
   Delivery delivery;
   auto answer = HttpsPost(url, body, {.caFile = caFile, .timeoutMilliseconds = 10000, .protocols = ""});
   switch (answer.outcome) {
@@ -54,10 +49,15 @@ void Deliver(std::uint64_t id, std::string url, std::string body, std::string ca
       break;
     }
   }
+  return delivery;
+}
+
+// Writes down the answer of `id`, once.
+void Publish(std::uint64_t id, const Delivery& delivery) {
   auto& state = Shared();
-  std::lock_guard lock(state.mutex);
-  if (auto it = state.sent.find(id); it != state.sent.end()) it->second.delivery = delivery;
-  state.answered.notify_all();
+  if (auto it = state.sent.find(id); it != state.sent.end() && it->second.delivery.state == DeliveryState::Pending) {
+    it->second.delivery = delivery;
+  }
 }
 
 std::uint64_t Post(CurrencyCallback callback) {
@@ -69,9 +69,8 @@ std::uint64_t Post(CurrencyCallback callback) {
                                               settings.Get<std::string>("offerWalls.secretFile", ""));
   auto caFile = settings.Get<std::string>("offerWalls.caFile", "");
   auto& state = Shared();
-  std::lock_guard lock(state.mutex);
   std::uint64_t id = state.nextId++;
-  auto& sent = state.sent[id] = Sent{callback};
+  auto& sent = state.sent[id] = Sent{callback, {DeliveryState::Pending, 0, ""}, {}};
   if (origin.empty()) {
     sent.delivery = {DeliveryState::Failed, 0, "no back-end configured (offerWalls.backend)"};
     engine::Log::Warning("Offer wall stand-in: " + sent.delivery.code + "; the credit of " +
@@ -80,10 +79,18 @@ std::uint64_t Post(CurrencyCallback callback) {
   }
   engine::Log::Info("Offer wall stand-in: " + callback.wall + " credits " + std::to_string(callback.amount) +
                     " under transaction " + callback.transactionId);
-  state.workers.emplace_back(Deliver, id, origin + CurrencyCallbacks::PathOf(callback.wall),
-                             CurrencyCallbacks::SignedBody(callback, secret), caFile);
+  auto work = engine::StartOnWorker([url = origin + CurrencyCallbacks::PathOf(callback.wall),
+                                     body = CurrencyCallbacks::SignedBody(callback, secret), caFile] {
+    return Deliver(url, body, caFile);
+  });
+  sent.work = work;
+  engine::RunWithCancellation(state.life.Token(), [id, work]() -> engine::Task<> {
+    Publish(id, co_await work.AsTask());
+  }).Forget();
   return id;
 }
+
+Delivery Unknown() { return {DeliveryState::Failed, 0, "unknown delivery"}; }
 
 }  // namespace
 
@@ -103,59 +110,47 @@ std::string CurrencyCallbacks::SignedBody(const CurrencyCallback& callback, cons
 std::uint64_t CurrencyCallbacks::Send(CurrencyCallback callback) { return Post(std::move(callback)); }
 
 std::uint64_t CurrencyCallbacks::Resend(std::uint64_t id) {
-  CurrencyCallback callback;
-  {
-    auto& state = Shared();
-    std::lock_guard lock(state.mutex);
-    auto it = state.sent.find(id);
-    if (it == state.sent.end()) return 0;
-    callback = it->second.callback;
-  }
-  return Post(std::move(callback));
+  auto& state = Shared();
+  auto it = state.sent.find(id);
+  if (it == state.sent.end()) return 0;
+  return Post(it->second.callback);
 }
 
 Delivery CurrencyCallbacks::StatusOf(std::uint64_t id) {
   auto& state = Shared();
-  std::lock_guard lock(state.mutex);
   auto it = state.sent.find(id);
-  return it == state.sent.end() ? Delivery{DeliveryState::Failed, 0, "unknown delivery"} : it->second.delivery;
+  return it == state.sent.end() ? Unknown() : it->second.delivery;
 }
 
 Delivery CurrencyCallbacks::WaitAnswered(std::uint64_t id, double maxSeconds) {
   auto& state = Shared();
-  std::unique_lock lock(state.mutex);
-  auto pending = [&] {
-    auto it = state.sent.find(id);
-    return it != state.sent.end() && it->second.delivery.state == DeliveryState::Pending;
-  };
-  state.answered.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return !pending(); });
   auto it = state.sent.find(id);
-  return it == state.sent.end() ? Delivery{DeliveryState::Failed, 0, "unknown delivery"} : it->second.delivery;
+  if (it == state.sent.end()) return Unknown();
+  auto& work = it->second.work;
+  if (work.Valid() && work.WaitFor(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(maxSeconds)))) {
+    Publish(id, work.Wait());
+  }
+  return it->second.delivery;
 }
 
 std::uint64_t CurrencyCallbacks::LastSent() {
   auto& state = Shared();
-  std::lock_guard lock(state.mutex);
   return state.sent.empty() ? 0 : state.sent.rbegin()->first;
 }
 
 std::size_t CurrencyCallbacks::PendingCount() {
-  auto& state = Shared();
-  std::lock_guard lock(state.mutex);
   std::size_t pending = 0;
-  for (auto& [id, sent] : state.sent) pending += sent.delivery.state == DeliveryState::Pending;
+  for (auto& [id, sent] : Shared().sent) pending += sent.delivery.state == DeliveryState::Pending;
   return pending;
 }
 
 void CurrencyCallbacks::Reset() {
   auto& state = Shared();
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard lock(state.mutex);
-    workers.swap(state.workers);
+  state.life.Renew();
+  for (auto& [id, sent] : state.sent) {
+    if (sent.work.Valid()) sent.work.Wait();
   }
-  for (auto& worker : workers) worker.join();
-  std::lock_guard lock(state.mutex);
   state.sent.clear();
 }
 

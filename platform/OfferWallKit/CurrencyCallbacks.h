@@ -6,8 +6,8 @@ namespace platform {
 
 // What an offer wall's servers send our back-end when a user has completed an
 // offer: a signed currency callback. The stand-ins play those servers: they post
-// from a worker thread of their own (another machine, in the real world), so
-// the game's frames never wait on it.
+// from the engine's worker threads (another machine, in the real world), so the
+// game's frames never wait on it; the answer is written down on the main thread.
 struct CurrencyCallback {
   std::string wall;           // "tapjoy" or "fyber": the wall's name in the path and the signed text
   std::string transactionId;  // made per completion; a replay sends the same one
@@ -34,8 +34,8 @@ class CurrencyCallbacks {
   // Posts the callback of `id` again, unchanged (a wall that delivers twice).
   static std::uint64_t Resend(std::uint64_t id);
   static Delivery StatusOf(std::uint64_t id);
-  // Blocks until the delivery of `id` is answered or `maxSeconds` of real time pass; for
-  // tests, whose frames do not wait for another machine.
+  // Blocks until the delivery of `id` is answered or `maxSeconds` of real time pass, and
+  // writes the answer down at once; for tests, whose frames do not wait for another machine.
   static Delivery WaitAnswered(std::uint64_t id, double maxSeconds);
   // The id of the newest callback sent, 0 for none.
   static std::uint64_t LastSent();
