@@ -1,6 +1,8 @@
 #include "sdk/GoogleAdMob/ZorbelAdModAd.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/App/Input.h"
 #include "engine/Core/Log.h"
@@ -41,8 +43,8 @@ platform::AdRequest Request(bool withKeyword) {
 
 std::string ErrorText(const std::optional<platform::AdError>& error) { return error ? error->ToString() : ""; }
 
-std::string PaidText(const char* what, const platform::AdValue& value) {
-  return std::string(what) + " paid " + std::to_string(value.valueMicros) + " " + value.currencyCode + ".";
+std::string PaidText(const std::string& what, const platform::AdValue& value) {
+  return what + " paid " + std::to_string(value.valueMicros) + " " + value.currencyCode + ".";
 }
 
 platform::AdPosition Map(ZorbelBannerPosition position) {
@@ -58,11 +60,160 @@ platform::AdPosition Map(ZorbelBannerPosition position) {
   return platform::AdPosition::Bottom;
 }
 
+// How a loaded ad gets the options the network passes on in its reward callback to the back-end.
+enum class Verification { None, WhenLoggedIn, Always };
+enum class Completion { Success, Failure };
+
+struct LogText {
+  engine::LogLevel level = engine::LogLevel::Info;
+  const char* text = nullptr;  // null: nothing is logged
+};
+
+using Callback = ZorbelAdModAd::Callback;
+using LoadFunction = void (*)(const std::string&, platform::AdRequest, platform::LoadCallback<platform::FullScreenAd>);
+
+// One full-screen format: the adapter's fields that hold it and what sets it apart from the other three.
+// Everything the formats share (loading, events, shows, reloads) is written once, over this table.
+struct FullScreenSlot {
+  AdFormat format;
+  const char* name;  // heads the format's event and show logs
+  LoadFunction load;
+  std::string ZorbelAdModAd::*unitId;
+  ZorbelAdModAd::Ad ZorbelAdModAd::*ad;
+  bool ZorbelAdModAd::*opened;   // a show is under way
+  bool ZorbelAdModAd::*closing;  // closed, failed to show or expired: the next pass replaces it
+  bool keyword = false;          // the request carries the keyword
+  bool needsUnitId = false;      // without a unit id nothing is requested
+  bool keptWhileShowable = false;  // a closing ad that can still be shown is kept by the pass
+  const char* loading = nullptr;   // logged before the request
+  LogText loadFailed = {};         // followed by the error text
+  const char* loaded = nullptr;
+  bool loadedWithResponse = false;  // the response text follows `loaded`
+  bool failedLoadEndsShow = false;  // a failed load clears `opened`
+  Verification verification = Verification::None;
+  const char* revenueTag = nullptr;  // paid events go to analytics under this tag; without one they are logged
+  const char* showing = nullptr;     // logged before a show
+  LogText notReady = {};             // a show with nothing showable
+  bool showRestartsIdle = false;     // a show starts the idle offer's wait again
+  Callback ZorbelAdModAd::*success = nullptr;  // the base's callback pair; none for app-open
+  Callback ZorbelAdModAd::*failure = nullptr;
+  Completion closeCompletes = Completion::Success;  // what a close completes, unless the show has ended already
+  Callback ZorbelAdModAd::*onImpression = nullptr;   // the optional notifications
+  Callback ZorbelAdModAd::*onClicked = nullptr;
+  Callback ZorbelAdModAd::*onOpened = nullptr;
+  Callback ZorbelAdModAd::*onClosed = nullptr;
+};
+
+// In the reload pass's order.
+constexpr FullScreenSlot FullScreenSlots[] = {
+    {.format = AdFormat::Interstitial,
+     .name = "Interstitial ad",
+     .load = &AdNetwork::LoadInterstitial,
+     .unitId = &ZorbelAdModAd::interId,
+     .ad = &ZorbelAdModAd::interstitialAd,
+     .opened = &ZorbelAdModAd::onInstertialAdOpened,
+     .closing = &ZorbelAdModAd::closingInstertialAd,
+     .keyword = true,
+     .keptWhileShowable = true,
+     .loadFailed = {engine::LogLevel::Info, "Interstitial ad failed to load"},
+     .loaded = "Interstitial ad loaded !!",
+     .loadedWithResponse = true,
+     .notReady = {engine::LogLevel::Info, "Intersititial ad not ready!!"},
+     .showRestartsIdle = true,
+     .success = &ZorbelAdModAd::InterstitialOnAdSuccess,
+     .failure = &ZorbelAdModAd::InterstitialOnAdFailed,
+     .onImpression = &ZorbelAdModAd::InterstitialOnAdImpressionRecorded,
+     .onClicked = &ZorbelAdModAd::InterstitialOnAdClicked,
+     .onOpened = &ZorbelAdModAd::InterstitialOnAdFullScreenContentOpened,
+     .onClosed = &ZorbelAdModAd::InterstitialOnAdFullScreenContentClosed},
+    {.format = AdFormat::Rewarded,
+     .name = "Rewarded ad",
+     .load = &AdNetwork::LoadRewarded,
+     .unitId = &ZorbelAdModAd::rewardedId,
+     .ad = &ZorbelAdModAd::rewardedAd,
+     .opened = &ZorbelAdModAd::onRewardAdOpened,
+     .closing = &ZorbelAdModAd::closingRewardAd,
+     .keptWhileShowable = true,
+     .loadFailed = {engine::LogLevel::Info, "Rewarded failed to load"},
+     .loaded = "Rewarded ad loaded !!",
+     .verification = Verification::WhenLoggedIn,
+     .revenueTag = "rewarded_ad",
+     .notReady = {engine::LogLevel::Info, "Rewarded ad not ready"},
+     .success = &ZorbelAdModAd::RewardedOnAdSuccess,
+     .failure = &ZorbelAdModAd::RewardedOnAdFailed,
+     // The reward completes the show with success; a close before it is a failure.
+     .closeCompletes = Completion::Failure,
+     .onImpression = &ZorbelAdModAd::RewardedAdOnAdImpressionRecorded,
+     .onClicked = &ZorbelAdModAd::RewardedAdOnAdClicked,
+     .onOpened = &ZorbelAdModAd::RewardedAdOnAdFullScreenContentOpened,
+     .onClosed = &ZorbelAdModAd::RewardedAdOnAdFullScreenContentClosed},
+    {.format = AdFormat::AppOpen,
+     .name = "App open ad",
+     .load = &AdNetwork::LoadAppOpen,
+     .unitId = &ZorbelAdModAd::openAppId,
+     .ad = &ZorbelAdModAd::appOpenAd,
+     .opened = &ZorbelAdModAd::onAppOpenAdOpened,
+     .closing = &ZorbelAdModAd::closingOpenAppAd,
+     .needsUnitId = true,
+     .loading = "Loading the app open ad.",
+     .loadFailed = {engine::LogLevel::Error, "app open ad failed to load an ad with error : "},
+     .loaded = "App open ad loaded with response : ",
+     .loadedWithResponse = true,
+     .failedLoadEndsShow = true,
+     .showing = "Showing app open ad.",
+     .notReady = {engine::LogLevel::Error, "App open ad is not ready yet."},
+     .showRestartsIdle = true},
+    {.format = AdFormat::RewardedInterstitial,
+     .name = "Rewarded interstitial ad",
+     .load = &AdNetwork::LoadRewardedInterstitial,
+     .unitId = &ZorbelAdModAd::instertialRewardAd,
+     .ad = &ZorbelAdModAd::_rewardedInterstitialAd,
+     .opened = &ZorbelAdModAd::onInstertialRewardAdOpened,
+     .closing = &ZorbelAdModAd::closingInstertialRewardAd,
+     .keyword = true,
+     .loading = "Loading the rewarded interstitial ad.",
+     .loadFailed = {engine::LogLevel::Error, "rewarded interstitial ad failed to load an ad with error : "},
+     .loaded = "Rewarded interstitial ad loaded with response : ",
+     .loadedWithResponse = true,
+     .failedLoadEndsShow = true,
+     .verification = Verification::Always,
+     .revenueTag = "rewarded_interstitial_ad",
+     .success = &ZorbelAdModAd::RewardedIntersitialOnAdSuccess,
+     .failure = &ZorbelAdModAd::RewardedIntersitialOnAdFailed},
+};
+
+const FullScreenSlot& SlotOf(AdFormat format) {
+  for (const auto& slot : FullScreenSlots) {
+    if (slot.format == format) return slot;
+  }
+  throw std::logic_error("not a full-screen ad format: " + std::string(platform::ToString(format)));
+}
+
+void Write(const LogText& line, const std::string& tail = "") {
+  if (line.text) engine::Log::Write(line.level, line.text + tail);
+}
+
+void Notify(ZorbelAdModAd& adapter, Callback ZorbelAdModAd::*notification) {
+  if (notification && adapter.*notification) (adapter.*notification)();
+}
+
+// Ends the show in one callback of the format's pair, if it has one.
+void Complete(ZorbelAdModAd& adapter, const FullScreenSlot& slot, Completion completion) {
+  if (!slot.success) return;
+  auto& success = adapter.*slot.success;
+  auto& failure = adapter.*slot.failure;
+  if (completion == Completion::Success) {
+    ZorbelAdModAd::InvokeOnce(success, failure);
+  } else {
+    ZorbelAdModAd::InvokeOnce(failure, success);
+  }
+}
+
 // A load that was still out at the next pass is asked for again, so two ads of one format can
 // arrive. The first one stays (it may be on screen already); a later one is destroyed, not kept.
-bool Accept(const ZorbelAdModAd::Ad& held, const ZorbelAdModAd::Ad& arrived, const char* what) {
+bool Accept(const ZorbelAdModAd::Ad& held, const ZorbelAdModAd::Ad& arrived, const char* name) {
   if (!held) return true;
-  engine::Log::Info(std::string(what) + " ad arrived while one is held; the later one is destroyed");
+  engine::Log::Info(std::string(name) + " arrived while one is held; the later one is destroyed");
   arrived->Destroy();
   return false;
 }
@@ -74,7 +225,6 @@ auto OnAdapter(engine::Ref<ZorbelAdModAd> adapter, Body body) {
     if (auto* self = adapter.Get()) body(*self, std::forward<decltype(args)>(args)...);
   };
 }
-
 }  // namespace
 
 ZorbelAdModAd* ZorbelAdModAd::Instance() { return Current().Get(); }
@@ -261,10 +411,10 @@ void ZorbelAdModAd::ReloadPass() {
     _timeCur += engine::Time::UnscaledDeltaTime();
     return;
   }
-  if (!interstitialAd || (closingInstertialAd && !interstitialAd->CanShowAd())) LoadInterstitialAd();
-  if (!rewardedAd || (closingRewardAd && !rewardedAd->CanShowAd())) LoadRewardedAd();
-  if (!appOpenAd || closingOpenAppAd) LoadAppOpenAd();
-  if (!_rewardedInterstitialAd || closingInstertialRewardAd) LoadRewardedInterstitialAd();
+  for (const auto& slot : FullScreenSlots) {
+    const auto& ad = this->*slot.ad;
+    if (!ad || (this->*slot.closing && !(slot.keptWhileShowable && ad->CanShowAd()))) LoadFullScreen(slot.format);
+  }
   _timeCur = 0.f;
 }
 
@@ -273,87 +423,40 @@ platform::ServerSideVerificationOptions ZorbelAdModAd::VerificationOptions() con
   return {user && user->adsId ? *user->adsId : "", platform::DeviceInfo::ApplicationId()};
 }
 
-void ZorbelAdModAd::LoadInterstitialAd() {
-  if (interstitialAd) interstitialAd->Destroy();
-  interstitialAd.reset();
-  AdNetwork::LoadInterstitial(
-      interId, Request(true),
-      OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& self, Ad ad, std::optional<platform::AdError> error) {
-        if (!ad || error) {
-          engine::Log::Info("Interstitial ad failed to load" + ErrorText(error));
-          return;
-        }
-        if (!Accept(self.interstitialAd, ad, "Interstitial")) return;
-        engine::Log::Info("Interstitial ad loaded !!" + ad->GetResponseInfo().ToString());
-        self.interstitialAd = ad;
-        self.onInstertialAdOpened = false;
-        self.closingInstertialAd = false;
-        self.InterstitialEvent(ad);
-      }));
+bool ZorbelAdModAd::IsFullScreenShowing() const {
+  return std::ranges::any_of(FullScreenSlots, [this](const FullScreenSlot& slot) { return this->*slot.opened; });
 }
 
-void ZorbelAdModAd::LoadRewardedAd() {
-  if (rewardedAd) rewardedAd->Destroy();
-  rewardedAd.reset();
-  AdNetwork::LoadRewarded(
-      rewardedId, Request(false),
-      OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& self, Ad ad, std::optional<platform::AdError> error) {
-        if (!ad || error) {
-          engine::Log::Info("Rewarded failed to load" + ErrorText(error));
-          return;
-        }
-        if (!Accept(self.rewardedAd, ad, "Rewarded")) return;
-        engine::Log::Info("Rewarded ad loaded !!");
-        self.rewardedAd = ad;
-        self.onRewardAdOpened = false;
-        self.closingRewardAd = false;
-        if (ZorbelLoginSupport::IsLoggeds()) ad->SetServerSideVerificationOptions(self.VerificationOptions());
-        self.RewardedAdEvents(ad);
-      }));
-}
+void ZorbelAdModAd::LoadInterstitialAd() { LoadFullScreen(AdFormat::Interstitial); }
+void ZorbelAdModAd::LoadRewardedAd() { LoadFullScreen(AdFormat::Rewarded); }
+void ZorbelAdModAd::LoadAppOpenAd() { LoadFullScreen(AdFormat::AppOpen); }
+void ZorbelAdModAd::LoadRewardedInterstitialAd() { LoadFullScreen(AdFormat::RewardedInterstitial); }
 
-void ZorbelAdModAd::LoadAppOpenAd() {
-  if (appOpenAd) appOpenAd->Destroy();
-  appOpenAd.reset();
-  engine::Log::Info("Loading the app open ad.");
-  if (openAppId.empty()) return;
-  AdNetwork::LoadAppOpen(
-      openAppId, Request(false),
-      OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& self, Ad ad, std::optional<platform::AdError> error) {
-        if (!ad || error) {
-          self.onAppOpenAdOpened = false;
-          engine::Log::Error("app open ad failed to load an ad with error : " + ErrorText(error));
-          return;
-        }
-        if (!Accept(self.appOpenAd, ad, "App open")) return;
-        engine::Log::Info("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
-        self.appOpenAd = ad;
-        self.closingOpenAppAd = false;
-        self.onAppOpenAdOpened = false;
-        self.RegisterEventHandlers(ad, AdFormat::AppOpen);
-      }));
-}
-
-void ZorbelAdModAd::LoadRewardedInterstitialAd() {
-  if (_rewardedInterstitialAd) _rewardedInterstitialAd->Destroy();
-  _rewardedInterstitialAd.reset();
-  engine::Log::Info("Loading the rewarded interstitial ad.");
-  AdNetwork::LoadRewardedInterstitial(
-      instertialRewardAd, Request(true),
-      OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& self, Ad ad, std::optional<platform::AdError> error) {
-        if (!ad || error) {
-          engine::Log::Error("rewarded interstitial ad failed to load an ad with error : " + ErrorText(error));
-          self.onInstertialRewardAdOpened = false;
-          return;
-        }
-        if (!Accept(self._rewardedInterstitialAd, ad, "Rewarded interstitial")) return;
-        engine::Log::Info("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
-        self._rewardedInterstitialAd = ad;
-        self.closingInstertialRewardAd = false;
-        self.onInstertialRewardAdOpened = false;
-        self.RegisterEventHandlers(ad, AdFormat::RewardedInterstitial);
-        ad->SetServerSideVerificationOptions(self.VerificationOptions());
-      }));
+void ZorbelAdModAd::LoadFullScreen(AdFormat format) {
+  const auto& slot = SlotOf(format);
+  auto& held = this->*slot.ad;
+  if (held) held->Destroy();
+  held.reset();
+  if (slot.loading) engine::Log::Info(slot.loading);
+  const auto& unitId = this->*slot.unitId;
+  if (slot.needsUnitId && unitId.empty()) return;
+  slot.load(unitId, Request(slot.keyword),
+            OnAdapter(engine::MakeRef(this), [&slot](ZorbelAdModAd& self, Ad ad, std::optional<platform::AdError> error) {
+              if (!ad || error) {
+                if (slot.failedLoadEndsShow) self.*slot.opened = false;
+                Write(slot.loadFailed, ErrorText(error));
+                return;
+              }
+              if (!Accept(self.*slot.ad, ad, slot.name)) return;
+              engine::Log::Info(slot.loaded + (slot.loadedWithResponse ? ad->GetResponseInfo().ToString() : ""));
+              self.*slot.ad = ad;
+              self.*slot.opened = false;
+              self.*slot.closing = false;
+              const bool verified = slot.verification == Verification::Always ||
+                                    (slot.verification == Verification::WhenLoggedIn && ZorbelLoginSupport::IsLoggeds());
+              if (verified) ad->SetServerSideVerificationOptions(self.VerificationOptions());
+              self.RegisterEventHandlers(ad, slot.format);
+            }));
 }
 
 void ZorbelAdModAd::SaveTimeScale() { cachedTimeScale = engine::Time::TimeScale(); }
@@ -363,219 +466,100 @@ void ZorbelAdModAd::ReportRevenue(const platform::AdValue& value, const std::str
   ZorbelSupport::Analytics.LogEventAdRevenue(static_cast<double>(value.valueMicros), value.currencyCode, adType);
 }
 
-void ZorbelAdModAd::InterstitialEvent(const Ad& ad) {
-  auto self = engine::MakeRef(this);
-  auto& events = ad->events;
-  events.onPaid = [](const platform::AdValue& value) { engine::Log::Info(PaidText("Interstitial ad", value)); };
-  events.onImpressionRecorded = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Interstitial ad recorded an impression.");
-    if (a.InterstitialOnAdImpressionRecorded) a.InterstitialOnAdImpressionRecorded();
-  });
-  events.onClicked = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Interstitial ad was clicked.");
-    if (a.InterstitialOnAdClicked) a.InterstitialOnAdClicked();
-  });
-  events.onOpened = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Interstitial ad full screen content opened.");
-    a.onInstertialAdOpened = true;
-    if (a.InterstitialOnAdFullScreenContentOpened) a.InterstitialOnAdFullScreenContentOpened();
-  });
-  events.onClosed = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Interstitial ad full screen content closed.");
-    a.RestoreTimeScale();
-    a.onInstertialAdOpened = false;
-    a.closingInstertialAd = true;
-    if (a.InterstitialOnAdFullScreenContentClosed) a.InterstitialOnAdFullScreenContentClosed();
-    InvokeOnce(a.InterstitialOnAdSuccess, a.InterstitialOnAdFailed);
-  });
-  events.onFailedToShow = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdError& error) {
-    engine::Log::Error("Interstitial ad failed to open full screen content with error : " + error.ToString());
-    a.RestoreTimeScale();
-    a.closingInstertialAd = true;
-    a.onInstertialAdOpened = false;
-    InvokeOnce(a.InterstitialOnAdFailed, a.InterstitialOnAdSuccess);
-  });
-  // An expired ad can no longer be shown: mark it closing so that the next pass replaces it.
-  events.onExpired = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Interstitial ad expired.");
-    a.closingInstertialAd = true;
-  });
-}
-
-void ZorbelAdModAd::RewardedAdEvents(const Ad& ad) {
-  auto self = engine::MakeRef(this);
-  auto& events = ad->events;
-  events.onPaid = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdValue& value) { a.ReportRevenue(value, "rewarded_ad"); });
-  events.onImpressionRecorded = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded ad recorded an impression.");
-    if (a.RewardedAdOnAdImpressionRecorded) a.RewardedAdOnAdImpressionRecorded();
-  });
-  events.onClicked = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded ad was clicked.");
-    if (a.RewardedAdOnAdClicked) a.RewardedAdOnAdClicked();
-  });
-  events.onOpened = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded ad full screen content opened.");
-    a.onRewardAdOpened = true;
-    if (a.RewardedAdOnAdFullScreenContentOpened) a.RewardedAdOnAdFullScreenContentOpened();
-  });
-  events.onClosed = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded ad full screen content closed.");
-    a.closingRewardAd = true;
-    a.onRewardAdOpened = false;
-    a.RestoreTimeScale();
-    if (a.RewardedAdOnAdFullScreenContentClosed) a.RewardedAdOnAdFullScreenContentClosed();
-    // Still armed only when no reward was reported for this show.
-    InvokeOnce(a.RewardedOnAdFailed, a.RewardedOnAdSuccess);
-  });
-  events.onFailedToShow = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdError& error) {
-    engine::Log::Error("Rewarded ad failed to open full screen content with error : " + error.ToString());
-    a.RestoreTimeScale();
-    a.closingRewardAd = true;
-    a.onRewardAdOpened = false;
-    InvokeOnce(a.RewardedOnAdFailed, a.RewardedOnAdSuccess);
-  });
-  events.onExpired = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded ad expired.");
-    a.closingRewardAd = true;
-  });
-}
+void ZorbelAdModAd::InterstitialEvent(const Ad& ad) { RegisterEventHandlers(ad, AdFormat::Interstitial); }
+void ZorbelAdModAd::RewardedAdEvents(const Ad& ad) { RegisterEventHandlers(ad, AdFormat::Rewarded); }
 
 void ZorbelAdModAd::RegisterEventHandlers(const Ad& ad, AdFormat format) {
+  const auto& slot = SlotOf(format);
+  const std::string name = slot.name;  // the head of every log line below
   auto self = engine::MakeRef(this);
   auto& events = ad->events;
-  if (format == AdFormat::AppOpen) {
-    events.onPaid = [](const platform::AdValue& value) { engine::Log::Info(PaidText("App open ad", value)); };
-    events.onImpressionRecorded = [] { engine::Log::Info("App open ad recorded an impression."); };
-    events.onClicked = [] { engine::Log::Info("App open ad was clicked."); };
-    events.onOpened = OnAdapter(self, [](ZorbelAdModAd& a) {
-      a.onAppOpenAdOpened = true;
-      engine::Log::Info("App open ad full screen content opened.");
+  if (slot.revenueTag) {
+    events.onPaid = OnAdapter(self, [&slot](ZorbelAdModAd& a, const platform::AdValue& value) {
+      a.ReportRevenue(value, slot.revenueTag);
     });
-    events.onClosed = OnAdapter(self, [](ZorbelAdModAd& a) {
-      a.RestoreTimeScale();
-      a.onAppOpenAdOpened = false;
-      a.closingOpenAppAd = true;
-      engine::Log::Info("App open ad full screen content closed.");
-    });
-    events.onFailedToShow = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdError& error) {
-      engine::Log::Error("App open ad failed to open full screen content with error : " + error.ToString());
-      a.RestoreTimeScale();
-      a.onAppOpenAdOpened = false;
-      a.closingOpenAppAd = true;
-    });
-    events.onExpired = OnAdapter(self, [](ZorbelAdModAd& a) {
-      engine::Log::Info("App open ad expired.");
-      a.closingOpenAppAd = true;
-    });
-    return;
+  } else {
+    events.onPaid = [name](const platform::AdValue& value) { engine::Log::Info(PaidText(name, value)); };
   }
-  events.onPaid = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdValue& value) {
-    a.ReportRevenue(value, "rewarded_interstitial_ad");
+  events.onImpressionRecorded = OnAdapter(self, [&slot, name](ZorbelAdModAd& a) {
+    engine::Log::Info(name + " recorded an impression.");
+    Notify(a, slot.onImpression);
   });
-  events.onImpressionRecorded = [] { engine::Log::Info("Rewarded interstitial ad recorded an impression."); };
-  events.onClicked = [] { engine::Log::Info("Rewarded interstitial ad was clicked."); };
-  events.onOpened = OnAdapter(self, [](ZorbelAdModAd& a) {
-    a.onInstertialRewardAdOpened = true;
-    engine::Log::Info("Rewarded interstitial ad full screen content opened.");
+  events.onClicked = OnAdapter(self, [&slot, name](ZorbelAdModAd& a) {
+    engine::Log::Info(name + " was clicked.");
+    Notify(a, slot.onClicked);
   });
-  events.onClosed = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded interstitial ad full screen content closed.");
+  events.onOpened = OnAdapter(self, [&slot, name](ZorbelAdModAd& a) {
+    engine::Log::Info(name + " full screen content opened.");
+    a.*slot.opened = true;
+    Notify(a, slot.onOpened);
+  });
+  events.onClosed = OnAdapter(self, [&slot, name](ZorbelAdModAd& a) {
+    engine::Log::Info(name + " full screen content closed.");
     a.RestoreTimeScale();
-    a.onInstertialRewardAdOpened = false;
-    a.closingInstertialRewardAd = true;
-    InvokeOnce(a.RewardedIntersitialOnAdSuccess, a.RewardedIntersitialOnAdFailed);
+    a.*slot.opened = false;
+    a.*slot.closing = true;
+    Notify(a, slot.onClosed);
+    Complete(a, slot, slot.closeCompletes);
   });
-  events.onFailedToShow = OnAdapter(self, [](ZorbelAdModAd& a, const platform::AdError& error) {
-    engine::Log::Error("Rewarded interstitial ad failed to open full screen content with error : " + error.ToString());
+  events.onFailedToShow = OnAdapter(self, [&slot, name](ZorbelAdModAd& a, const platform::AdError& error) {
+    engine::Log::Error(name + " failed to open full screen content with error : " + error.ToString());
     a.RestoreTimeScale();
-    a.onInstertialRewardAdOpened = false;
-    a.closingInstertialRewardAd = true;
-    InvokeOnce(a.RewardedIntersitialOnAdFailed, a.RewardedIntersitialOnAdSuccess);
+    a.*slot.opened = false;
+    a.*slot.closing = true;
+    Complete(a, slot, Completion::Failure);
   });
-  events.onExpired = OnAdapter(self, [](ZorbelAdModAd& a) {
-    engine::Log::Info("Rewarded interstitial ad expired.");
-    a.closingInstertialRewardAd = true;
+  // An expired ad can no longer be shown: mark it closing so that the next pass replaces it.
+  events.onExpired = OnAdapter(self, [&slot, name](ZorbelAdModAd& a) {
+    engine::Log::Info(name + " expired.");
+    a.*slot.closing = true;
   });
 }
 
 bool ZorbelAdModAd::IsRewardedVideoAvailable() { return rewardedAd && rewardedAd->CanShowAd(); }
 
-void ZorbelAdModAd::ShowInterstitialAd(std::string) {
+// One show: it fails at once with nothing showable or while another full-screen ad is up.
+void ZorbelAdModAd::ShowFullScreen(AdFormat format, std::function<void(const platform::AdReward&)> onReward) {
+  const auto& slot = SlotOf(format);
   if (IsFullScreenShowing()) {
-    engine::Log::Error("Interstitial ad not shown: another full-screen ad is up.");
-    InvokeOnce(InterstitialOnAdFailed, InterstitialOnAdSuccess);
+    engine::Log::Error(std::string(slot.name) + " not shown: another full-screen ad is up.");
+    Complete(*this, slot, Completion::Failure);
     return;
   }
-  if (interstitialAd && interstitialAd->CanShowAd()) {
+  const auto& ad = this->*slot.ad;
+  if (ad && ad->CanShowAd()) {
+    if (slot.showing) engine::Log::Info(slot.showing);
     SaveTimeScale();
-    interstitialAd->Show();
-    onInstertialAdOpened = true;
-    currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
+    ad->Show(std::move(onReward));
+    this->*slot.opened = true;
+    if (slot.showRestartsIdle) currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
     return;
   }
-  engine::Log::Info("Intersititial ad not ready!!");
-  onInstertialAdOpened = false;
-  InvokeOnce(InterstitialOnAdFailed, InterstitialOnAdSuccess);
+  Write(slot.notReady);
+  this->*slot.opened = false;
+  Complete(*this, slot, Completion::Failure);
 }
 
+void ZorbelAdModAd::ShowInterstitialAd(std::string) { ShowFullScreen(AdFormat::Interstitial); }
+
 void ZorbelAdModAd::ShowRewardAds(std::string) {
-  if (IsFullScreenShowing()) {
-    engine::Log::Error("Rewarded ad not shown: another full-screen ad is up.");
-    InvokeOnce(RewardedOnAdFailed, RewardedOnAdSuccess);
-    return;
-  }
-  if (rewardedAd && rewardedAd->CanShowAd()) {
-    SaveTimeScale();
-    rewardedAd->Show(OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& a, const platform::AdReward&) {
-      engine::Log::Info("Give reward to player !!");
-      a.currentRemainingIdleTimeUnitlAdOpen = a.maxIdleTime;
-      InvokeOnce(a.RewardedOnAdSuccess, a.RewardedOnAdFailed);
-    }));
-    onRewardAdOpened = true;
-    return;
-  }
-  engine::Log::Info("Rewarded ad not ready");
-  onRewardAdOpened = false;
-  InvokeOnce(RewardedOnAdFailed, RewardedOnAdSuccess);
+  ShowFullScreen(AdFormat::Rewarded, OnAdapter(engine::MakeRef(this), [](ZorbelAdModAd& a, const platform::AdReward&) {
+                   engine::Log::Info("Give reward to player !!");
+                   a.currentRemainingIdleTimeUnitlAdOpen = a.maxIdleTime;
+                   InvokeOnce(a.RewardedOnAdSuccess, a.RewardedOnAdFailed);
+                 }));
 }
 
 void ZorbelAdModAd::ShowRewardIntersitialAds() {
-  if (IsFullScreenShowing()) {
-    engine::Log::Error("Rewarded interstitial ad not shown: another full-screen ad is up.");
-    InvokeOnce(RewardedIntersitialOnAdFailed, RewardedIntersitialOnAdSuccess);
-    return;
-  }
-  if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) {
-    onInstertialRewardAdOpened = true;
-    SaveTimeScale();
-    _rewardedInterstitialAd->Show([](const platform::AdReward& reward) {
-      char amount[32];
-      std::snprintf(amount, sizeof amount, "%g", reward.amount);
-      engine::Log::Info("Rewarded interstitial ad rewarded the user. Type: " + reward.type + ", amount: " + amount + ".");
-    });
-    return;
-  }
-  onInstertialRewardAdOpened = false;
-  InvokeOnce(RewardedIntersitialOnAdFailed, RewardedIntersitialOnAdSuccess);
+  // Its success comes on close; the reward is only logged.
+  ShowFullScreen(AdFormat::RewardedInterstitial, [](const platform::AdReward& reward) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%g", reward.amount);
+    engine::Log::Info("Rewarded interstitial ad rewarded the user. Type: " + reward.type + ", amount: " + amount + ".");
+  });
 }
 
-void ZorbelAdModAd::ShowOpenAppAD() {
-  if (IsFullScreenShowing()) {
-    engine::Log::Error("App open ad not shown: another full-screen ad is up.");
-    return;
-  }
-  if (appOpenAd && appOpenAd->CanShowAd()) {
-    engine::Log::Info("Showing app open ad.");
-    SaveTimeScale();
-    appOpenAd->Show();
-    onAppOpenAdOpened = true;
-    currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
-    return;
-  }
-  engine::Log::Error("App open ad is not ready yet.");
-  onAppOpenAdOpened = false;
-}
+void ZorbelAdModAd::ShowOpenAppAD() { ShowFullScreen(AdFormat::AppOpen); }
 
 void ZorbelAdModAd::OnAppStateChanged(platform::AppState state) {
   engine::Log::Info("App State changed to : " + std::string(platform::ToString(state)));

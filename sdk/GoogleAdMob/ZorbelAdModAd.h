@@ -64,9 +64,7 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   bool CanShowOpenAppAds() const { return appOpenAd && appOpenAd->CanShowAd(); }
   bool IsAppOpenAdAvailable() const { return appOpenAd != nullptr; }
   // A full-screen ad of this adapter is up (or its show is under way).
-  bool IsFullScreenShowing() const {
-    return onInstertialAdOpened || onRewardAdOpened || onInstertialRewardAdOpened || onAppOpenAdOpened;
-  }
+  bool IsFullScreenShowing() const;
 
   std::string bannerId = platform::AdNetwork::TestUnitId(platform::AdFormat::Banner);
   std::string interId = platform::AdNetwork::TestUnitId(platform::AdFormat::Interstitial);
@@ -118,7 +116,10 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   void OnDestroy() override;
 
  private:
+  // The four full-screen formats share one shape: a table in the .cpp says what differs between them.
+  void LoadFullScreen(platform::AdFormat format);
   void RegisterEventHandlers(const Ad& ad, platform::AdFormat format);
+  void ShowFullScreen(platform::AdFormat format, std::function<void(const platform::AdReward&)> onReward = {});
   void ListenToBannerEvents();
   void OnAppStateChanged(platform::AppState state);
   void SaveTimeScale();
