@@ -423,10 +423,6 @@ platform::ServerSideVerificationOptions ZorbelAdModAd::VerificationOptions() con
   return {user && user->adsId ? *user->adsId : "", platform::DeviceInfo::ApplicationId()};
 }
 
-bool ZorbelAdModAd::IsFullScreenShowing() const {
-  return std::ranges::any_of(FullScreenSlots, [this](const FullScreenSlot& slot) { return this->*slot.opened; });
-}
-
 void ZorbelAdModAd::LoadInterstitialAd() { LoadFullScreen(AdFormat::Interstitial); }
 void ZorbelAdModAd::LoadRewardedAd() { LoadFullScreen(AdFormat::Rewarded); }
 void ZorbelAdModAd::LoadAppOpenAd() { LoadFullScreen(AdFormat::AppOpen); }

@@ -63,8 +63,11 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   void RewardedAdEvents(const Ad& ad);
   bool CanShowOpenAppAds() const { return appOpenAd && appOpenAd->CanShowAd(); }
   bool IsAppOpenAdAvailable() const { return appOpenAd != nullptr; }
-  // A full-screen ad of this adapter is up (or its show is under way).
-  bool IsFullScreenShowing() const;
+  // A full-screen ad of this adapter is up (or its show is under way). Read every frame by the idle
+  // offer, so the four show flags are read here directly rather than through the format table.
+  bool IsFullScreenShowing() const {
+    return onInstertialAdOpened || onRewardAdOpened || onInstertialRewardAdOpened || onAppOpenAdOpened;
+  }
 
   std::string bannerId = platform::AdNetwork::TestUnitId(platform::AdFormat::Banner);
   std::string interId = platform::AdNetwork::TestUnitId(platform::AdFormat::Interstitial);
