@@ -1,6 +1,7 @@
 #include "engine/App/Engine.h"
 
 #include "engine/App/Input.h"
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Scene/SceneManager.h"
@@ -26,6 +27,8 @@ Engine::Engine() : workers_(std::make_unique<WorkerPool>()) {
   owned_.push_back(detail::AdoptUiReports());
   owned_.push_back(detail::Adopt<Scheduler>());
   owned_.push_back(detail::Adopt<World>());
+  // Whatever was set outside any engine's life is not this engine's.
+  detail::ResetPerEngineValues();
 }
 
 Engine::~Engine() {
@@ -42,11 +45,27 @@ Engine::~Engine() {
   Scheduler::Get().Shutdown();
   systems_.clear();
   pending_.clear();
+  detail::ResetPerEngineValues();
   while (!owned_.empty()) owned_.pop_back();
   Input::Bind(nullptr);
   Time::Bind(nullptr);
   current = nullptr;
 }
+
+namespace detail {
+namespace {
+// Never destroyed: PerEngine statics of other files outlive any ordering.
+std::vector<PerEngineSlot*>& Slots() {
+  static auto* slots = new std::vector<PerEngineSlot*>();
+  return *slots;
+}
+}  // namespace
+PerEngineSlot::PerEngineSlot() { Slots().push_back(this); }
+PerEngineSlot::~PerEngineSlot() { std::erase(Slots(), this); }
+void ResetPerEngineValues() {
+  for (auto* slot : Slots()) slot->Restore();
+}
+}  // namespace detail
 
 Engine& Engine::Get() { return *current; }
 bool Engine::Exists() { return current != nullptr; }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/App/HeadlessDriver.h"
+#include "engine/App/PerEngine.h"
+#include "engine/Core/Listeners.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/World.h"
 #include "engine/Tasks/Scheduler.h"
@@ -197,4 +199,33 @@ TEST(EngineStateTest, ANewEngineStartsFromAFreshState) {
   second.RunFor(200.0);
   EXPECT_FALSE(lateCallRan);
   EXPECT_EQ(SceneManager::ActiveScene(), "");
+}
+
+namespace {
+struct Showing {
+  static inline PerEngine<bool> flag{false};
+  static inline PerEngine<Entity*> instance;
+  static inline PerEngine<Listeners<int>> changed;
+};
+}  // namespace
+
+TEST(EngineStateTest, PerEngineStaticsAreBackAtTheirStartWhenAnEngineEndsOrStarts) {
+  {
+    HeadlessDriver first;
+    Showing::flag = true;
+    Showing::instance = &World::Get().CreateEntity("singleton");
+    int heard = 0;
+    Showing::changed->Add([&](int v) { heard += v; });
+    Showing::changed->Invoke(2);
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(Showing::flag);
+  }
+  // The ended engine's objects are gone, and so are the references to them.
+  EXPECT_FALSE(Showing::flag);
+  EXPECT_EQ(*Showing::instance, nullptr);
+  EXPECT_TRUE(Showing::changed->Empty());
+
+  Showing::flag = true;  // set between engines: not the next engine's
+  HeadlessDriver second;
+  EXPECT_FALSE(Showing::flag);
 }
