@@ -2,6 +2,7 @@
 
 #include "engine/Storage/Preferences.h"
 #include "platform/AdNetwork/AdNetwork.h"
+#include "platform/OfferWallKit/CurrencyCallbacks.h"
 #include "platform/PlatformSettings.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
@@ -13,6 +14,7 @@ void InstallSdk(engine::Engine& engine) {
   detail::InstallHttpPump(engine);
   engine::Preferences::InstallFlush(engine);
   platform::AdNetwork::Install(engine);
+  platform::CurrencyCallbacks::Install(engine);
   ZorbelCore::RegisterComponents();
 }
 

@@ -10,8 +10,8 @@ class Engine;
 namespace Zorbel::SDK::Ads {
 
 // Makes a running engine ready for the SDK: the HTTP pump that drives every
-// request, the stored-preferences flush, the ad network, and the SDK's component types for
-// the template loader. Idempotent. Programs call it beside InstallGame and
+// request, the stored-preferences flush, the ad network, the offer walls' currency
+// callbacks, and the SDK's component types for the template loader. Idempotent. Programs call it beside InstallGame and
 // SDK test fixtures call it; the SDK never adds a system on its own.
 void InstallSdk(engine::Engine& engine);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Settings.h"
 #include "platform/Device/DeviceInfo.h"
 #include "engine/Tasks/Scheduler.h"
@@ -15,10 +16,7 @@ struct BridgeState {
   int lookups = 0;
 };
 
-BridgeState& State() {
-  static BridgeState state;
-  return state;
-}
+engine::PerEngine<BridgeState> state;
 
 std::filesystem::path IdFile() { return engine::DataFolder() / "advertising-id"; }
 
@@ -33,9 +31,8 @@ std::string InstallationAdvertisingId() {
 }  // namespace
 
 engine::Task<std::optional<AdvertisingIdInfo>> AdvertisingIdBridge::GetAdvertisingIdInfo() {
-  auto& state = State();
-  ++state.lookups;
-  auto def = state.def;
+  ++state->lookups;
+  auto def = state->def;
   co_await engine::Delay(def.delaySeconds, engine::Clock::Real);
   switch (def.service) {
     case AdvertisingService::Missing: throw AdvertisingServiceMissing();
@@ -45,14 +42,8 @@ engine::Task<std::optional<AdvertisingIdInfo>> AdvertisingIdBridge::GetAdvertisi
   co_return AdvertisingIdInfo{InstallationAdvertisingId(), def.limitAdTracking};
 }
 
-void AdvertisingIdBridge::Configure(AdvertisingIdDef def) { State().def = def; }
+void AdvertisingIdBridge::Configure(AdvertisingIdDef def) { state->def = def; }
 
-void AdvertisingIdBridge::Reset() {
-  State() = BridgeState{};
-  std::error_code ignored;
-  std::filesystem::remove(IdFile(), ignored);
-}
-
-int AdvertisingIdBridge::LookupCount() { return State().lookups; }
+int AdvertisingIdBridge::LookupCount() { return state->lookups; }
 
 }  // namespace platform

@@ -32,14 +32,13 @@ class AdvertisingServiceMissing : public std::runtime_error {
 };
 
 // The bridge to the phone's advertising-id service. The answer arrives on the
-// main thread after a short real-time delay, as the service's does.
+// main thread after a short real-time delay, as the service's does. What tests
+// configure belongs to the current engine: a new engine has the defaults.
 class AdvertisingIdBridge {
  public:
   static engine::Task<std::optional<AdvertisingIdInfo>> GetAdvertisingIdInfo();
 
   static void Configure(AdvertisingIdDef def);
-  // Back to the defaults, and a new advertising id is drawn (as when the user resets it).
-  static void Reset();
   static int LookupCount();
 };
 

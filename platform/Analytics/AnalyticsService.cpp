@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
@@ -27,10 +28,9 @@ struct ServiceState {
   int checks = 0;
 };
 
-ServiceState& State() {
-  static ServiceState state;
-  return state;
-}
+engine::PerEngine<ServiceState> service;
+
+ServiceState& State() { return service; }
 
 nlohmann::json ToJson(const AnalyticsValue& value) {
   return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
@@ -115,7 +115,5 @@ std::filesystem::path AnalyticsService::EventsFile() {
   auto configured = engine::Settings::Current().Get<std::string>("analytics.eventsFile", "");
   return configured.empty() ? engine::DataFolder() / "analytics-events.jsonl" : std::filesystem::path(configured);
 }
-
-void AnalyticsService::Reset() { State() = ServiceState{}; }
 
 }  // namespace platform

@@ -13,7 +13,9 @@ namespace platform {
 // Stand-in for the analytics service of the phone. Calls complete a frame
 // later on the main thread, like the real one; events are appended as JSON lines
 // to the file named by the setting "analytics.eventsFile" (default:
-// analytics-events.jsonl in the data folder). Tests script failures.
+// analytics-events.jsonl in the data folder). Tests script failures. What it
+// has sent and been scripted to do belongs to the current engine: a new engine
+// finds it as after a fresh install.
 
 enum class ServiceStatus { Available, Disabled, Missing, Updating };
 std::string_view ToString(ServiceStatus status);
@@ -51,8 +53,6 @@ class AnalyticsService {
   static const std::vector<AnalyticsEvent>& SentEvents();
   static int CheckCount();
   static std::filesystem::path EventsFile();
-  // Forgets events, scripts and the default app, as after a fresh install.
-  static void Reset();
 };
 
 std::string_view TypeName(const AnalyticsValue& value);

@@ -6,21 +6,19 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Settings.h"
 
 namespace platform {
 
 namespace {
+// What was read from the data files and the data folder.
 struct DeviceState {
   std::optional<std::string> applicationId;
   std::optional<std::string> deviceId;
 };
-
-DeviceState& State() {
-  static DeviceState state;
-  return state;
-}
+engine::PerEngine<DeviceState> state;
 
 std::string ReadApplicationIdFromData() {
   auto path = engine::GameDataFolder() / "platform" / "Device.json";
@@ -48,24 +46,18 @@ std::string ReadOrCreateDeviceId() {
 }  // namespace
 
 std::string DeviceInfo::ApplicationId() {
-  auto& state = State();
-  if (!state.applicationId) {
-    auto configured = engine::Settings::Current().Get<std::string>("applicationId", "");
-    state.applicationId = configured.empty() ? ReadApplicationIdFromData() : configured;
-  }
-  return *state.applicationId;
+  auto configured = engine::Settings::Current().Get<std::string>("applicationId", "");
+  if (!configured.empty()) return configured;
+  if (!state->applicationId) state->applicationId = ReadApplicationIdFromData();
+  return *state->applicationId;
 }
 
 std::string DeviceInfo::UniqueDeviceId() {
-  auto& state = State();
-  if (!state.deviceId) {
-    auto configured = engine::Settings::Current().Get<std::string>("deviceId", "");
-    state.deviceId = configured.empty() ? ReadOrCreateDeviceId() : configured;
-  }
-  return *state.deviceId;
+  auto configured = engine::Settings::Current().Get<std::string>("deviceId", "");
+  if (!configured.empty()) return configured;
+  if (!state->deviceId) state->deviceId = ReadOrCreateDeviceId();
+  return *state->deviceId;
 }
-
-void DeviceInfo::Reset() { State() = DeviceState{}; }
 
 std::string NewRandomId() {
   static std::random_device device;

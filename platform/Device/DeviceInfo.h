@@ -4,7 +4,8 @@
 namespace platform {
 
 // The phone's identity calls: the application id (package name) and the
-// device's unique id.
+// device's unique id. A setting wins whenever it is read; what comes from disk
+// is read once per engine.
 class DeviceInfo {
  public:
   // The "applicationId" setting, else data/platform/Device.json.
@@ -12,8 +13,6 @@ class DeviceInfo {
   // The "deviceId" setting, else an id drawn once per installation and kept
   // in the data folder's "device-id" file.
   static std::string UniqueDeviceId();
-  // Forgets cached values so that changed settings or data folders are read again.
-  static void Reset();
 };
 
 // A random 128-bit id as 32 lowercase hex digits.

@@ -1,5 +1,6 @@
 #include "platform/OfferBoard/OfferBoard.h"
 
+#include "engine/App/PerEngine.h"
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 #include "platform/OfferWallKit/WallScreen.h"
 #include "platform/OfferWallKit/WallTiming.h"
@@ -8,6 +9,7 @@ namespace platform {
 namespace {
 
 struct BoardState {
+  BoardState() = default;  // not an aggregate: GCC 12 misreads value-initialising one that holds a map
   OfferBoardScript script;
   bool started = false;
   bool showing = false;
@@ -16,21 +18,16 @@ struct BoardState {
   int starts = 0;
   int shows = 0;
   OfferBoardShowOptions lastOptions;
-  std::uint64_t generation = 0;  // bumped by Reset: answers of an earlier life are dropped
   WallEvent<const PlacementId&> shown, closed;
   WallEvent<const PlacementId&, const std::string&> failedToShow;
 };
 
-BoardState& State() {
-  static BoardState state;
-  return state;
-}
+engine::PerEngine<BoardState> board;
 
-// Answers come in a later frame, and not at all once the board is reset.
-void Later(double seconds, std::function<void()> then) { WallLater(State().generation, seconds, std::move(then)); }
+BoardState& State() { return board; }
 
 void Fail(const PlacementId& placementId, std::string error) {
-  Later(0, [placementId, error] {
+  WallLater(0, [placementId, error] {
     State().showing = false;
     State().failedToShow.Raise(placementId, error);
   });
@@ -56,7 +53,7 @@ void OfferBoard::ShowOfferWall(OfferBoardShowOptions options, PlacementId placem
   if (state.script.showFails) return Fail(placementId, "The wall could not be loaded.");
   if (state.showing) return Fail(placementId, "The wall is already showing.");
   state.showing = true;
-  Later(state.script.openSeconds, [options, placementId] {
+  WallLater(state.script.openSeconds, [options, placementId] {
     auto& state = State();
     ++state.shows;
     std::string appId = state.appId, user = state.userId;
@@ -68,10 +65,8 @@ void OfferBoard::ShowOfferWall(OfferBoardShowOptions options, PlacementId placem
       }
       return id;
     };
-    std::uint64_t generation = state.generation;
-    auto closed = [placementId, generation] {
-      Later(0, [placementId, generation] {
-        if (State().generation != generation) return;
+    auto closed = [placementId] {
+      WallLater(0, [placementId] {
         State().showing = false;
         State().closed.Raise(placementId);
       });
@@ -94,11 +89,5 @@ const std::string& OfferBoard::AppId() { return State().appId; }
 int OfferBoard::StartCount() { return State().starts; }
 int OfferBoard::ShowCount() { return State().shows; }
 const OfferBoardShowOptions& OfferBoard::LastShowOptions() { return State().lastOptions; }
-
-void OfferBoard::Reset() {
-  BoardState fresh;
-  fresh.generation = State().generation + 1;
-  std::swap(State(), fresh);
-}
 
 }  // namespace platform

@@ -24,6 +24,8 @@ using PlacementId = std::optional<std::string>;
 // shows the wall for the user id it was given. Every answer comes on the main
 // thread, in a later frame. Completing an offer makes the wall's servers credit
 // the user through the back-end's currency callback (see CurrencyCallbacks).
+// The board, its events and its script belong to the current engine: a new
+// engine finds it not started, with no handlers and the default script.
 class OfferBoard {
  public:
   static void Start(std::string appId, std::optional<std::string> token, bool disableAdvertisingId);
@@ -42,8 +44,6 @@ class OfferBoard {
   static int StartCount();
   static int ShowCount();
   static const OfferBoardShowOptions& LastShowOptions();
-  // Stops the board and forgets events, options and the script.
-  static void Reset();
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -19,18 +20,21 @@ struct Sent {
   engine::WorkHandle<Delivery> work;  // the POST, while one was started
 };
 
+CurrencyCallbacks* current = nullptr;
+
+}  // namespace
+
 // Main thread only: the POSTs run on the engine's workers and hand their
 // outcome back through their work.
-struct State {
+struct CurrencyCallbacks::Impl {
   std::map<std::uint64_t, Sent> sent;
   std::uint64_t nextId = 1;
   engine::CancellationSource life;  // the tasks that write answers down
 };
 
-State& Shared() {
-  static State state;
-  return state;
-}
+namespace {
+
+CurrencyCallbacks::Impl& Shared() { return CurrencyCallbacks::Get().State(); }
 
 // Runs on a worker: one POST and what its answer says.
 Delivery Deliver(const std::string& url, const std::string& body, const std::string& caFile) {
@@ -94,6 +98,24 @@ Delivery Unknown() { return {DeliveryState::Failed, 0, "unknown delivery"}; }
 
 }  // namespace
 
+CurrencyCallbacks::CurrencyCallbacks() : impl_(std::make_unique<Impl>()) { current = this; }
+
+CurrencyCallbacks::~CurrencyCallbacks() {
+  if (current == this) current = nullptr;
+}
+
+CurrencyCallbacks& CurrencyCallbacks::Install(engine::Engine& engine) {
+  if (auto* existing = engine.GetSystem<CurrencyCallbacks>()) return *existing;
+  return engine.AddSystem<CurrencyCallbacks>();
+}
+
+CurrencyCallbacks& CurrencyCallbacks::Get() {
+  if (!current) throw std::logic_error("the offer walls' currency callbacks are not installed");
+  return *current;
+}
+
+bool CurrencyCallbacks::IsInstalled() { return current != nullptr; }
+
 std::string CurrencyCallbacks::PathOf(const std::string& wall) { return "/api/v1/offerwall/" + wall + "/currency-callback"; }
 
 std::string CurrencyCallbacks::SignedBody(const CurrencyCallback& callback, const std::string& secret) {
@@ -145,13 +167,12 @@ std::size_t CurrencyCallbacks::PendingCount() {
   return pending;
 }
 
-void CurrencyCallbacks::Reset() {
-  auto& state = Shared();
-  state.life.Renew();
-  for (auto& [id, sent] : state.sent) {
+void CurrencyCallbacks::Shutdown() {
+  impl_->life.Cancel();
+  // Before the engine's workers stop: one not begun yet runs here.
+  for (auto& [id, sent] : impl_->sent) {
     if (sent.work.Valid()) sent.work.Wait();
   }
-  state.sent.clear();
 }
 
 }  // namespace platform

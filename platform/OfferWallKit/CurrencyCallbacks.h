@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "engine/App/Engine.h"
 
 namespace platform {
 
@@ -27,8 +30,22 @@ struct Delivery {
 // Settings: "offerWalls.backend" (the back-end's origin, e.g. https://127.0.0.1:8443; without it
 // nothing is sent), "offerWalls.caFile" (the authority that signed its certificate), and
 // "offerWalls.secret" (the game's offer-wall callback secret, as the back-end holds it).
-class CurrencyCallbacks {
+//
+// An engine system: the deliveries belong to the engine it was installed on,
+// and the engine's end waits for those under way (a credit the walls' servers
+// have begun is not lost with the game), so a new engine starts with none.
+class CurrencyCallbacks : public engine::FrameSystem {
  public:
+  struct Impl;
+  CurrencyCallbacks();
+  ~CurrencyCallbacks() override;
+
+  // Adds the callbacks to the engine once; InstallSdk and the stand-ins' tests call it.
+  static CurrencyCallbacks& Install(engine::Engine& engine);
+  // The engine's callbacks; throws std::logic_error when none are installed.
+  static CurrencyCallbacks& Get();
+  static bool IsInstalled();
+
   // Signs and posts the callback; answers an id for StatusOf.
   static std::uint64_t Send(CurrencyCallback callback);
   // Posts the callback of `id` again, unchanged (a wall that delivers twice).
@@ -44,8 +61,14 @@ class CurrencyCallbacks {
   static std::string PathOf(const std::string& wall);
   // The JSON body, signed with `secret`.
   static std::string SignedBody(const CurrencyCallback& callback, const std::string& secret);
-  // Waits for every delivery under way and forgets them all.
-  static void Reset();
+
+  // Waits for every delivery under way.
+  void Shutdown() override;
+  // The deliveries, for the helpers of the stand-in's own source.
+  Impl& State() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

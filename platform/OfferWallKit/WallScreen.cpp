@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/ColorText.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
@@ -34,15 +35,9 @@ constexpr float RowGap = 24.f;
 constexpr float SideMargin = 30.f;
 constexpr float FooterMargin = 30.f;
 
-engine::Ref<WallScreen>& Instance() {
-  static engine::Ref<WallScreen> instance;
-  return instance;
-}
-
-std::optional<WallUser>& ScriptedUser() {
-  static std::optional<WallUser> user;
-  return user;
-}
+// The open wall and the scripted user belong to the current engine.
+engine::PerEngine<engine::Ref<WallScreen>> instance;
+engine::PerEngine<std::optional<WallUser>> scriptedUser;
 
 engine::RectTransform& Child(engine::Entity& parent, const std::string& name, engine::Vec2 anchorMin,
                              engine::Vec2 anchorMax, engine::Vec2 size = {}, engine::Vec2 position = {}) {
@@ -103,14 +98,14 @@ WallScreen& WallScreen::Open(const WallLook& look, std::string finePrint, Comple
   screen.closed_ = std::move(closed);
   screen.deliveries_.assign(look.offers.size(), std::nullopt);
   screen.Build();
-  Instance() = engine::MakeRef(&screen);
+  instance = engine::MakeRef(&screen);
   screen.focus_ = engine::Engine::Get().HoldFocus();
   return screen;
 }
 
-WallScreen* WallScreen::Current() { return Instance().Get(); }
+WallScreen* WallScreen::Current() { return instance->Get(); }
 
-void WallScreen::ScriptUser(std::optional<WallUser> user) { ScriptedUser() = std::move(user); }
+void WallScreen::ScriptUser(std::optional<WallUser> user) { scriptedUser = std::move(user); }
 
 void WallScreen::Build() {
   auto& root = GetEntity();
@@ -193,8 +188,8 @@ void WallScreen::Close() {
 void WallScreen::Start() {
   // A window has a person at it; without one the scripted user acts.
   bool person = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (!ScriptedUser() && person) return;
-  WallUser user = ScriptedUser().value_or(WallUser{});
+  if (!scriptedUser->has_value() && person) return;
+  WallUser user = scriptedUser->value_or(WallUser{});
   StartRoutine([this, user]() -> engine::Task<void> {
     co_await engine::Delay(user.secondsOnWall, engine::Clock::Real);
     for (int index : user.completeOffers) {
@@ -221,7 +216,7 @@ void WallScreen::Update() {
 }
 
 void WallScreen::OnDestroy() {
-  if (Instance().Get() == this) Instance().Reset();
+  if (instance->Get() == this) instance->Reset();
   focus_.Release();
   // Only the user's close is the wall's dismissal; an engine shutting down is not.
   if (closing_ && closed_) closed_();

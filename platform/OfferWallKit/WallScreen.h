@@ -62,6 +62,7 @@ class WallScreen : public engine::Component {
   void Close();
 
   // Null: headless runs use the default user, a window waits for a person.
+  // Set on the current engine; a new engine starts with null.
   static void ScriptUser(std::optional<WallUser> user);
 
  protected:

@@ -7,16 +7,14 @@
 
 namespace platform {
 
-void WallLater(const std::uint64_t& generation, double seconds, std::function<void()> then) {
-  const std::uint64_t* current = &generation;
-  std::uint64_t expected = generation;
-  engine::RunAsync([seconds, current, expected, then = std::move(then)]() -> engine::Task<void> {
+void WallLater(double seconds, std::function<void()> then) {
+  engine::RunAsync([seconds, then = std::move(then)]() -> engine::Task<void> {
     if (seconds > 0) {
       co_await engine::Delay(seconds, engine::Clock::Real);
     } else {
       co_await engine::NextFrame();
     }
-    if (*current == expected) then();
+    then();
   }).Forget();
 }
 

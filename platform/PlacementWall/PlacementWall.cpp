@@ -1,5 +1,6 @@
 #include "platform/PlacementWall/PlacementWall.h"
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 #include "platform/OfferWallKit/WallScreen.h"
@@ -16,20 +17,15 @@ struct WallState {
   int shows = 0;
   std::string key;
   std::string userId;
-  std::uint64_t generation = 0;  // bumped by Reset: answers of an earlier life are dropped
   WallEvent<> connectSuccess;
   WallEvent<int, const std::string&> connectWarning, connectFailure;
   WallEvent<Placement&> requestSuccess, contentReady, contentShow, contentDismiss;
   WallEvent<Placement&, const std::string&> requestFailure;
 };
 
-WallState& State() {
-  static WallState state;
-  return state;
-}
+engine::PerEngine<WallState> wall;
 
-// Answers come in a later frame, and not at all once the wall is reset.
-void Later(double seconds, std::function<void()> then) { WallLater(State().generation, seconds, std::move(then)); }
+WallState& State() { return wall; }
 
 }  // namespace
 
@@ -41,7 +37,7 @@ void PlacementWall::Connect(std::string key, std::map<std::string, std::string> 
   ++state.connects;
   state.key = std::move(key);
   state.userId = options.count(UserIdOption) ? options[UserIdOption] : "";
-  Later(state.script.connectSeconds, [] {
+  WallLater(state.script.connectSeconds, [] {
     auto& state = State();
     if (state.script.connectFails || state.key.empty()) {
       state.connectFailure.Raise(1, state.key.empty() ? "No SDK key given." : "The wall refused the connection.");
@@ -62,7 +58,7 @@ std::shared_ptr<Placement> PlacementWall::CreatePlacement(std::string name) {
 }
 
 void PlacementWall::Request(const std::shared_ptr<Placement>& placement) {
-  Later(State().script.requestSeconds, [placement] {
+  WallLater(State().script.requestSeconds, [placement] {
     auto& state = State();
     if (!state.connected) return state.requestFailure.Raise(*placement, "The wall is not connected.");
     if (state.script.requestFails) return state.requestFailure.Raise(*placement, "The request failed.");
@@ -70,7 +66,7 @@ void PlacementWall::Request(const std::shared_ptr<Placement>& placement) {
     placement->ready_ = false;
     state.requestSuccess.Raise(*placement);
     if (!placement->available_) return;
-    Later(0, [placement] {
+    WallLater(0, [placement] {
       placement->ready_ = true;
       State().contentReady.Raise(*placement);
     });
@@ -83,18 +79,15 @@ void PlacementWall::Show(const std::shared_ptr<Placement>& placement) {
     return;
   }
   placement->ready_ = false;
-  Later(0, [placement] {
+  WallLater(0, [placement] {
     auto& state = State();
     ++state.shows;
     std::string key = state.key, user = state.userId;
     auto complete = [key, user](const WallOffer& offer) {
       return CurrencyCallbacks::Send({"tapjoy", NewTransactionId("pw"), user, key, offer.diamonds});
     };
-    std::uint64_t generation = state.generation;
-    auto closed = [placement, generation] {
-      Later(0, [placement, generation] {
-        if (State().generation == generation) State().contentDismiss.Raise(*placement);
-      });
+    auto closed = [placement] {
+      WallLater(0, [placement] { State().contentDismiss.Raise(*placement); });
     };
     WallScreen::Open(LoadWallLook("PlacementWall"), "Offers for player " + user, complete, closed);
     state.contentShow.Raise(*placement);
@@ -115,11 +108,5 @@ int PlacementWall::ConnectCount() { return State().connects; }
 int PlacementWall::ShowCount() { return State().shows; }
 const std::string& PlacementWall::ConnectedKey() { return State().key; }
 const std::string& PlacementWall::UserId() { return State().userId; }
-
-void PlacementWall::Reset() {
-  WallState fresh;
-  fresh.generation = State().generation + 1;
-  std::swap(State(), fresh);
-}
 
 }  // namespace platform

@@ -46,7 +46,9 @@ struct PlacementWallScript {
 // Stand-in for a placement-based offer wall: connected once with the game's key
 // and options, it serves named placements whose content is the wall itself,
 // drawn over the game. Completing an offer makes the wall's servers credit the
-// user through the back-end's currency callback (see CurrencyCallbacks).
+// user through the back-end's currency callback (see CurrencyCallbacks). The
+// connection, events and script belong to the current engine: a new engine
+// finds the wall not connected, with no handlers and the default script.
 class PlacementWall {
  public:
   // The option naming the user the wall credits.
@@ -73,8 +75,6 @@ class PlacementWall {
   static int ShowCount();
   static const std::string& ConnectedKey();
   static const std::string& UserId();
-  // Disconnects and forgets placements, events and the script.
-  static void Reset();
 
  private:
   friend class Placement;

@@ -2,26 +2,23 @@
 
 #include <string>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 
 namespace platform {
 namespace {
 
-std::vector<VibrationCall>& Recorded() {
-  static std::vector<VibrationCall> calls;
-  return calls;
-}
+engine::PerEngine<std::vector<VibrationCall>> recorded;
 
 }  // namespace
 
 void Vibration::Vibrate(int milliseconds) {
   if (milliseconds < 0) milliseconds = 0;
-  Recorded().push_back({milliseconds, engine::Time::UnscaledTimeSinceStart()});
+  recorded->push_back({milliseconds, engine::Time::UnscaledTimeSinceStart()});
   engine::Log::Info("Vibrate: " + std::to_string(milliseconds) + " ms");
 }
 
-const std::vector<VibrationCall>& Vibration::Calls() { return Recorded(); }
-void Vibration::Reset() { Recorded().clear(); }
+const std::vector<VibrationCall>& Vibration::Calls() { return recorded; }
 
 }  // namespace platform

@@ -10,14 +10,14 @@ struct VibrationCall {
 };
 
 // The phone's vibrator. This machine has none: each call is written down and
-// logged ("Vibrate: N ms"); tests read the calls back.
+// logged ("Vibrate: N ms"); tests read the calls back. The calls belong to the
+// current engine: each new engine starts with none.
 class Vibration {
  public:
   static constexpr int DefaultMilliseconds = 400;
 
   static void Vibrate(int milliseconds = DefaultMilliseconds);
   static const std::vector<VibrationCall>& Calls();
-  static void Reset();
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
@@ -17,50 +19,64 @@ class AdvertisingIdBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Settings::Current().Set("dataFolder", folder.string());
-    AdvertisingIdBridge::Reset();
+    NewRun();
   }
   void TearDown() override {
-    AdvertisingIdBridge::Reset();
+    driver.reset();
     engine::Settings::Current() = engine::Settings();
+  }
+  // A new run of the program: a new engine.
+  void NewRun() {
+    driver.reset();
+    driver = std::make_unique<engine::HeadlessDriver>();
   }
   testsupport::TempFolder tempFolder;
   std::filesystem::path folder = tempFolder.Path();
-  engine::HeadlessDriver driver;
+  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(AdvertisingIdBridgeTest, AnswersAfterARealTimeDelayEvenWhenPaused) {
   engine::Time::SetTimeScale(0.f);
   auto lookup = AdvertisingIdBridge::GetAdvertisingIdInfo();
   EXPECT_FALSE(lookup.IsDone());
-  ASSERT_TRUE(driver.RunUntil([&] { return lookup.IsDone(); }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return lookup.IsDone(); }, 1.0));
   auto info = lookup.Result();
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->id.size(), 36u);
 
   auto again = AdvertisingIdBridge::GetAdvertisingIdInfo();
-  ASSERT_TRUE(driver.RunUntil([&] { return again.IsDone(); }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return again.IsDone(); }, 1.0));
   EXPECT_EQ(again.Result()->id, info->id);
   EXPECT_EQ(AdvertisingIdBridge::LookupCount(), 2);
   engine::Time::SetTimeScale(1.f);
 }
 
-TEST_F(AdvertisingIdBridgeTest, ScriptedOutcomesAndReset) {
+TEST_F(AdvertisingIdBridgeTest, ScriptedOutcomesLastAsLongAsTheirEngine) {
   AdvertisingIdBridge::Configure({.service = AdvertisingService::Missing});
   auto missing = AdvertisingIdBridge::GetAdvertisingIdInfo();
-  ASSERT_TRUE(driver.RunUntil([&] { return missing.IsDone(); }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return missing.IsDone(); }, 1.0));
   EXPECT_THROW(missing.Result(), platform::AdvertisingServiceMissing);
 
   AdvertisingIdBridge::Configure({.service = AdvertisingService::NoInfo});
   auto noInfo = AdvertisingIdBridge::GetAdvertisingIdInfo();
-  ASSERT_TRUE(driver.RunUntil([&] { return noInfo.IsDone(); }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return noInfo.IsDone(); }, 1.0));
   EXPECT_FALSE(noInfo.Result().has_value());
 
-  AdvertisingIdBridge::Reset();
+  // The next run answers as the defaults say, with the installation's id.
+  NewRun();
   auto first = AdvertisingIdBridge::GetAdvertisingIdInfo();
-  ASSERT_TRUE(driver.RunUntil([&] { return first.IsDone(); }, 1.0));
-  AdvertisingIdBridge::Reset();
+  ASSERT_TRUE(driver->RunUntil([&] { return first.IsDone(); }, 1.0));
+  ASSERT_TRUE(first.Result().has_value());
+  EXPECT_EQ(AdvertisingIdBridge::LookupCount(), 1);
+  NewRun();
+  auto again = AdvertisingIdBridge::GetAdvertisingIdInfo();
+  ASSERT_TRUE(driver->RunUntil([&] { return again.IsDone(); }, 1.0));
+  EXPECT_EQ(again.Result()->id, first.Result()->id);
+
+  // The user resets the advertising id: the service draws a new one.
+  std::filesystem::remove(folder / "advertising-id");
   auto second = AdvertisingIdBridge::GetAdvertisingIdInfo();
-  ASSERT_TRUE(driver.RunUntil([&] { return second.IsDone(); }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return second.IsDone(); }, 1.0));
   EXPECT_NE(first.Result()->id, second.Result()->id);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,32 +15,38 @@ class DeviceInfoTest : public ::testing::Test {
   void SetUp() override {
     engine::Settings::Current() = engine::Settings();
     engine::Settings::Current().Set("dataFolder", folder.string());
-    platform::DeviceInfo::Reset();
+    NewRun();
   }
   void TearDown() override {
+    driver.reset();
     engine::Settings::Current() = engine::Settings();
-    platform::DeviceInfo::Reset();
+  }
+  // A new run of the program: a new engine.
+  void NewRun() {
+    driver.reset();
+    driver = std::make_unique<engine::HeadlessDriver>();
   }
   testsupport::TempFolder tempFolder;
   std::filesystem::path folder = tempFolder.Path();
+  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(DeviceInfoTest, DeviceIdIsStablePerInstallation) {
   auto first = platform::DeviceInfo::UniqueDeviceId();
   EXPECT_EQ(first.size(), 32u);
-  platform::DeviceInfo::Reset();  // a new run of the program
+  NewRun();
   EXPECT_EQ(platform::DeviceInfo::UniqueDeviceId(), first);
 
   std::filesystem::remove_all(folder);  // a new installation
-  platform::DeviceInfo::Reset();
+  NewRun();
   EXPECT_NE(platform::DeviceInfo::UniqueDeviceId(), first);
 }
 
 TEST_F(DeviceInfoTest, SettingsOverrideTheData) {
   EXPECT_EQ(platform::DeviceInfo::ApplicationId(), "com.woodspin.game");
+  platform::DeviceInfo::UniqueDeviceId();
   engine::Settings::Current().Set("applicationId", "com.example.other");
   engine::Settings::Current().Set("deviceId", "fixed-device");
-  platform::DeviceInfo::Reset();
   EXPECT_EQ(platform::DeviceInfo::ApplicationId(), "com.example.other");
   EXPECT_EQ(platform::DeviceInfo::UniqueDeviceId(), "fixed-device");
 }

@@ -11,7 +11,6 @@
 #include "game/frontend/shops/ShopItem.h"
 #include "game/frontend/shops/ShopUI.h"
 #include "platform/AdNetwork/AdNetwork.h"
-#include "platform/Device/DeviceInfo.h"
 #include "platform/OfferBoard/OfferBoard.h"
 #include "platform/OfferWallKit/CurrencyCallbacks.h"
 #include "platform/OfferWallKit/WallScreen.h"
@@ -54,7 +53,6 @@ class FrontendEndToEndTest : public GameTest {
     backend = std::make_unique<sdktest::BackendProcess>(device_->Folder() / "backend", "com.woodspin.test", application);
     backend->Start();
     engine::Settings::Current().Set("applicationId", "com.woodspin.test");
-    platform::DeviceInfo::Reset();
     engine::Settings::Current().Set("adNetwork.secret", CallbackSecret);
     engine::Settings::Current().Set("adNetwork.backendUrl", backend->Origin());
     engine::Settings::Current().Set("adNetwork.caFile", backend->CaFile().string());
@@ -69,7 +67,7 @@ class FrontendEndToEndTest : public GameTest {
     LogIn();
   }
   void TearDown() override {
-    platform::CurrencyCallbacks::Reset();  // no delivery may outlive the back-end
+    driver_.reset();  // the engine's end waits for its deliveries: none may outlive the back-end
     probe.reset();
     backend.reset();
     GameTest::TearDown();

@@ -5,7 +5,6 @@
 #include "engine/Scene/Templates.h"
 #include "engine/Storage/Preferences.h"
 #include "game/frontend/toasts/ToastHelper.h"
-#include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelLoginSupport.h"
@@ -62,7 +61,6 @@ void FrontendTest::SetUp() {
   GameTest::SetUp();
   if (HasFatalFailure()) return;
   engine::Settings::Current().Set("applicationId", ApplicationId);
-  platform::DeviceInfo::Reset();
   probe_ = std::make_unique<LoopbackProbe>();
   SetOnline(true);
   SetConfig("isFakeServer", true);

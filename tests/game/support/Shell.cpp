@@ -5,13 +5,6 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Storage/Preferences.h"
 #include "game/frontend/GeneralFunction.h"
-#include "platform/AdvertisingId/AdvertisingIdBridge.h"
-#include "platform/Device/DeviceInfo.h"
-#include "platform/OfferBoard/OfferBoard.h"
-#include "platform/OfferWallKit/CurrencyCallbacks.h"
-#include "platform/OfferWallKit/WallScreen.h"
-#include "platform/PlacementWall/PlacementWall.h"
-#include "platform/Vibration/Vibration.h"
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/ZorbelConfig.h"
@@ -24,32 +17,17 @@ namespace game::testing {
 
 using namespace Zorbel::SDK::Ads;
 
-namespace {
-// The walls' stand-ins as a new phone has them: not connected, nothing sent, no scripted user.
-void ResetOfferWalls() {
-  platform::CurrencyCallbacks::Reset();
-  platform::PlacementWall::Reset();
-  platform::OfferBoard::Reset();
-  platform::WallScreen::ScriptUser(std::nullopt);
-}
-}  // namespace
-
 FreshDevice::FreshDevice() {
   engine::Settings::Current() = engine::Settings();
   engine::Settings::Current().Set("dataFolder", folder_.Path().string());
   engine::Preferences::Open(folder_.Path() / "preferences.sqlite3");
   DataSave::DeleteAll();
-  platform::DeviceInfo::Reset();
-  platform::AdvertisingIdBridge::Reset();
-  platform::Vibration::Reset();
-  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   ZorbelSupport::SetAds(nullptr);
   UseOfflineServer();
 }
 
 FreshDevice::~FreshDevice() {
-  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   ZorbelSupport::SetAds(nullptr);
   engine::Preferences::Close();

@@ -19,7 +19,6 @@ class AnalyticsServiceTest : public ::testing::Test {
   void SetUp() override {
     engine::Settings::Current() = engine::Settings();
     engine::Settings::Current().Set("dataFolder", folder.string());
-    AnalyticsService::Reset();
   }
   void TearDown() override {
     engine::Settings::Current() = engine::Settings();

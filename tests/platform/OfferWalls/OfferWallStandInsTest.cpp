@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/App/HeadlessDriver.h"
@@ -24,11 +25,14 @@ class OfferWallStandIns : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Settings::Current() = engine::Settings();
-    CurrencyCallbacks::Reset();
-    PlacementWall::Reset();
-    OfferBoard::Reset();
-    WallScreen::ScriptUser(std::nullopt);
-    driver.GetEngine().AddSystem<engine::UiSystem>();
+    NewEngine();
+  }
+  // A new engine, and with it fresh stand-ins, with the test's handlers on them.
+  void NewEngine() {
+    driver.reset();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    driver->GetEngine().AddSystem<engine::UiSystem>();
+    CurrencyCallbacks::Install(driver->GetEngine());
     PlacementWall::OnConnectSuccess().Add(this, [this] { Note("connected"); });
     PlacementWall::OnConnectFailure().Add(this, [this](int, const std::string&) { Note("connect failed"); });
     PlacementWall::OnRequestSuccess().Add(this, [this](Placement&) { Note("request success"); });
@@ -39,11 +43,6 @@ class OfferWallStandIns : public ::testing::Test {
     OfferBoard::OnShown().Add(this, [this](const PlacementId&) { Note("shown"); });
     OfferBoard::OnClosed().Add(this, [this](const PlacementId&) { Note("closed"); });
     OfferBoard::OnFailedToShow().Add(this, [this](const PlacementId&, const std::string&) { Note("failed to show"); });
-  }
-  void TearDown() override {
-    CurrencyCallbacks::Reset();
-    PlacementWall::Reset();
-    OfferBoard::Reset();
   }
   void Note(std::string event) { events.push_back(event + "@" + std::to_string(engine::Time::FrameCount())); }
   // The events without their frames.
@@ -60,19 +59,19 @@ class OfferWallStandIns : public ::testing::Test {
   }
   std::shared_ptr<Placement> ConnectAndRequest() {
     PlacementWall::Connect("key-1", {{PlacementWall::UserIdOption, "ads-1"}});
-    EXPECT_TRUE(driver.RunUntil([] { return PlacementWall::IsConnected(); }, 2.0));
+    EXPECT_TRUE(driver->RunUntil([] { return PlacementWall::IsConnected(); }, 2.0));
     auto placement = PlacementWall::CreatePlacement("offerwall");
     placement->RequestContent();
-    EXPECT_TRUE(driver.RunUntil([&] { return placement->IsContentReady(); }, 2.0));
+    EXPECT_TRUE(driver->RunUntil([&] { return placement->IsContentReady(); }, 2.0));
     return placement;
   }
   // A tap at a point of the 1080 x 1920 reference layout, y from the top.
   void Tap(float x, float y) {
-    driver.Tap({x, y});
-    driver.Step(3);
+    driver->Tap({x, y});
+    driver->Step(3);
   }
 
-  engine::HeadlessDriver driver;
+  std::unique_ptr<engine::HeadlessDriver> driver;
   std::vector<std::string> events;
 };
 
@@ -84,9 +83,9 @@ TEST_F(OfferWallStandIns, PlacementAnswersInLaterFramesAndTheHeadlessUserClosesT
   auto shownFrom = engine::Time::FrameCount();
   placement->ShowContent();
   EXPECT_TRUE(events.size() == 3u) << "the show answers in a later frame";
-  ASSERT_TRUE(driver.RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
+  ASSERT_TRUE(driver->RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
   EXPECT_GT(FrameOf("show"), shownFrom);
-  ASSERT_TRUE(driver.RunUntil([&] { return !Names().empty() && Names().back() == "dismiss"; }, 5.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return !Names().empty() && Names().back() == "dismiss"; }, 5.0));
   EXPECT_EQ(Names(), (std::vector<std::string>{"connected", "request success", "ready", "show", "dismiss"}));
   EXPECT_EQ(WallScreen::Current(), nullptr);
   EXPECT_FALSE(placement->IsContentReady());
@@ -105,15 +104,14 @@ TEST_F(OfferWallStandIns, PlacementFailuresAreScriptable) {
       {"no content", {.noContent = true}, true, {"connected", "request success"}},
   };
   for (const Case& c : cases) {
-    PlacementWall::Reset();
-    SetUp();
+    NewEngine();
     events.clear();
     PlacementWall::Script(c.script);
     if (c.connect) PlacementWall::Connect("key-1", {});
-    driver.RunFor(0.5);
+    driver->RunFor(0.5);
     auto placement = PlacementWall::CreatePlacement("offerwall");
     placement->RequestContent();
-    driver.RunFor(1.0);
+    driver->RunFor(1.0);
     EXPECT_EQ(Names(), c.events) << c.name;
     EXPECT_FALSE(placement->IsContentReady()) << c.name;
   }
@@ -125,8 +123,8 @@ TEST_F(OfferWallStandIns, TappingAnOfferCreditsItAndTheCloseButtonClosesTheWall)
   WallScreen::ScriptUser(person);
   auto placement = ConnectAndRequest();
   placement->ShowContent();
-  ASSERT_TRUE(driver.RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
-  driver.Step(2);
+  ASSERT_TRUE(driver->RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
+  driver->Step(2);
   // The first offer's row, then the X in the header (the panel is centred, three offers).
   Tap(540.f, 750.f);
   ASSERT_NE(CurrencyCallbacks::LastSent(), 0u);
@@ -143,14 +141,14 @@ TEST_F(OfferWallStandIns, TappingAnOfferCreditsItAndTheCloseButtonClosesTheWall)
 TEST_F(OfferWallStandIns, BoardShowsOnlyOnceStartedAndReportsEachShowInALaterFrame) {
   OfferBoard::ShowOfferWall({}, std::nullopt);
   EXPECT_TRUE(events.empty());
-  driver.Step();
+  driver->Step();
   EXPECT_EQ(Names(), (std::vector<std::string>{"failed to show"}));
 
   OfferBoard::Start("app-1", std::nullopt, false);
   OfferBoard::SetUserId("ads-1");
   OfferBoard::Script({.showFails = true});
   OfferBoard::ShowOfferWall({}, std::nullopt);
-  driver.Step();
+  driver->Step();
   EXPECT_EQ(Names().back(), "failed to show");
 
   // Completing an offer with close-on-redirect sends the credit and closes the wall.
@@ -159,7 +157,7 @@ TEST_F(OfferWallStandIns, BoardShowsOnlyOnceStartedAndReportsEachShowInALaterFra
   player.completeOffers = {1};
   WallScreen::ScriptUser(player);
   OfferBoard::ShowOfferWall({true, {{"pub0", "com.example.game"}}}, std::nullopt);
-  ASSERT_TRUE(driver.RunUntil([&] { return Names().back() == "closed"; }, 5.0));
+  ASSERT_TRUE(driver->RunUntil([&] { return Names().back() == "closed"; }, 5.0));
   EXPECT_EQ(Names(), (std::vector<std::string>{"failed to show", "failed to show", "shown", "closed"}));
   EXPECT_EQ(OfferBoard::ShowCount(), 1);
   EXPECT_NE(CurrencyCallbacks::LastSent(), 0u);
@@ -185,13 +183,13 @@ TEST_F(OfferWallStandIns, AWallTakesTheAppsFocusWhileUpAndGivesItBackOnClose) {
   OfferBoard::Start("app-1", std::nullopt, false);
   OfferBoard::SetUserId("ads-1");
   OfferBoard::ShowOfferWall({}, std::nullopt);
-  ASSERT_TRUE(driver.RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
-  driver.Step(2);
+  ASSERT_TRUE(driver->RunUntil([] { return WallScreen::Current() != nullptr; }, 1.0));
+  driver->Step(2);
   EXPECT_EQ(Names(), (std::vector<std::string>{"focus lost", "shown"}));
   WallScreen::Current()->Close();
-  driver.Step(3);
+  driver->Step(3);
   EXPECT_EQ(Names(), (std::vector<std::string>{"focus lost", "shown", "focus gained", "closed"}));
-  EXPECT_FALSE(driver.GetEngine().FocusHeldInApp());
+  EXPECT_FALSE(driver->GetEngine().FocusHeldInApp());
 }
 
 // Whatever the wall's offers and however many lines its fine print wraps to,
@@ -208,7 +206,7 @@ TEST_F(OfferWallStandIns, EveryPartOfAWallLiesInItsPanelWithoutOverlapping) {
       SCOPED_TRACE(std::string(section) + ": " + print);
       auto look = LoadWallLook(section);
       auto& wall = WallScreen::Open(look, print, nullptr, nullptr);
-      driver.Step(2);
+      driver->Step(2);
       auto part = [&](const std::string& path) {
         return engine::detail::FindByPath(wall.GetEntity(), "Backdrop/Panel" + path)->GetComponent<engine::RectTransform>();
       };
@@ -226,7 +224,7 @@ TEST_F(OfferWallStandIns, EveryPartOfAWallLiesInItsPanelWithoutOverlapping) {
       auto* footer = part("/FinePrint")->GetEntity().GetComponent<engine::Label>();
       EXPECT_LE(footer->PreferredHeight(), part("/FinePrint")->Size().y + 0.5f) << "the fine print needs more lines";
       wall.Close();
-      driver.Step(2);
+      driver->Step(2);
     }
   }
 }

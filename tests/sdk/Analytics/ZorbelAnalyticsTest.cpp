@@ -50,7 +50,6 @@ class ZorbelAnalyticsTest : public ::testing::Test {
   void SetUp() override {
     engine::Settings::Current() = engine::Settings();
     engine::Settings::Current().Set("analytics.eventsFile", (folder.Path() / "events.jsonl").string());
-    AnalyticsService::Reset();
     engine::Log::Clear();
     driver = std::make_unique<engine::HeadlessDriver>();
     InstallSdk(driver->GetEngine());

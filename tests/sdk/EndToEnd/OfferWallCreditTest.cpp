@@ -41,7 +41,7 @@ class OfferWallCreditTest : public sdktest::SdkFixture, public ::testing::WithPa
     driver->Step();
   }
   void TearDown() override {
-    ResetOfferWalls();  // no delivery may outlive the back-end
+    driver.reset();  // the engine's end waits for its deliveries: none may outlive the back-end
     backend.reset();
     SdkFixture::TearDown();
   }

@@ -27,7 +27,6 @@ class ZorbelAdModAdTest : public sdktest::SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    platform::AnalyticsService::Reset();
     ZorbelAdModAd::InitializeOnLoad();
     adapter = ZorbelAdModAd::Instance();
     AdNetwork::SetViewer(platform::ViewerAction::WatchToEnd);

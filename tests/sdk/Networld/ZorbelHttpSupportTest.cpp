@@ -106,7 +106,6 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     settings.Set("ZorbelConfig.probeUrl", server->Origin() + "/ok");
     settings.Set("ZorbelConfig.caFile", TrustedPki().caFile.string());
     ZorbelConfig::Reload();
-    platform::AnalyticsService::Reset();
     engine::Log::Clear();
     ZorbelHttpSupport::SetToken("");
     ZorbelHttpSupport::SetLoginHook(&FakeLogin);
@@ -119,7 +118,8 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     http = &engine::World::Get().CreateEntity("ZorbelPlugin").AddComponent<ZorbelHttpSupport>();
     ZorbelFireBaseInit::InitializeOnLoad();
     ASSERT_TRUE(driver->RunUntil([] { return ZorbelFireBaseInit::Instance()->IsFirebaseInitialized(); }, 5.0));
-    platform::AnalyticsService::Reset();
+    // What the start-up sent off is not the test's.
+    firstEvent = platform::AnalyticsService::SentEvents().size();
   }
 
   void TearDown() override {
@@ -150,7 +150,9 @@ class ZorbelHttpSupportTest : public ::testing::Test {
 
   std::vector<std::string> NetworkEvents() const {
     std::vector<std::string> found;
-    for (auto& event : platform::AnalyticsService::SentEvents()) {
+    const auto& events = platform::AnalyticsService::SentEvents();
+    for (auto it = events.begin() + static_cast<std::ptrdiff_t>(firstEvent); it != events.end(); ++it) {
+      const auto& event = *it;
       if (event.name != "Network") continue;
       auto& p = event.parameters.at(0);
       found.push_back(p.name + "|" + std::get<std::string>(p.value));
@@ -162,6 +164,7 @@ class ZorbelHttpSupportTest : public ::testing::Test {
   std::unique_ptr<LoopbackServer> server;
   std::unique_ptr<engine::HeadlessDriver> driver;
   ZorbelHttpSupport* http = nullptr;
+  std::size_t firstEvent = 0;
 };
 
 TEST_F(ZorbelHttpSupportTest, TransferResultsByOutcome) {

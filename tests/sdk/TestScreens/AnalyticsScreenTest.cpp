@@ -27,17 +27,20 @@ class AnalyticsScreenTest : public sdktest::SdkFixture {
     engine::World::Get().Destroy(ZorbelFireBaseInit::Instance()->GetEntity());
     driver->Step();
     ASSERT_EQ(ZorbelFireBaseInit::Instance(), nullptr);
-    AnalyticsService::Reset();
+    firstEvent = AnalyticsService::SentEvents().size();
   }
   std::vector<std::string> LoginParameters() {
     std::vector<std::string> found;
-    for (auto& event : AnalyticsService::SentEvents()) {
+    const auto& events = AnalyticsService::SentEvents();
+    for (auto it = events.begin() + static_cast<std::ptrdiff_t>(firstEvent); it != events.end(); ++it) {
+      const auto& event = *it;
       if (event.name != "Login") continue;
       for (auto& p : event.parameters) found.push_back(p.name + "=" + std::to_string(std::get<std::int32_t>(p.value)));
     }
     return found;
   }
   AnalyticsTest* screen = nullptr;
+  std::size_t firstEvent = 0;  // the events drained in set-up are not the test's
 };
 
 // The log-in sends its own event, the screen a second one alike; both wait

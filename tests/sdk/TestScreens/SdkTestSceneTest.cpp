@@ -33,7 +33,6 @@ class SdkTestSceneTest : public sdktest::SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    ResetOfferWalls();
     SetConfig("isDebugMode", true);
     if (!driver->GetEngine().GetSystem<engine::UiSystem>()) driver->GetEngine().AddSystem<engine::UiSystem>();
   }

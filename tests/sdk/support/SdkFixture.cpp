@@ -1,13 +1,7 @@
 #include "tests/sdk/support/SdkFixture.h"
 
-#include "platform/AdvertisingId/AdvertisingIdBridge.h"
-#include "platform/OfferBoard/OfferBoard.h"
-#include "platform/OfferWallKit/CurrencyCallbacks.h"
-#include "platform/OfferWallKit/WallScreen.h"
-#include "platform/PlacementWall/PlacementWall.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
-#include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/Base64.h"
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/FakeServer.h"
@@ -30,9 +24,6 @@ void SdkFixture::SetUp() {
   engine::Settings::Current().Set("applicationId", "com.woodspin.test");
   engine::Preferences::Open(folder / "preferences.sqlite");
   DataSave::DeleteAll();
-  platform::DeviceInfo::Reset();
-  platform::AdvertisingIdBridge::Reset();
-  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   ZorbelSupport::SetAds(nullptr);
   engine::Log::SetEchoToStderr(false);
@@ -43,16 +34,8 @@ void SdkFixture::SetUp() {
   ZorbelCore::InitializeOnLoad();
 }
 
-void SdkFixture::ResetOfferWalls() {
-  platform::CurrencyCallbacks::Reset();
-  platform::PlacementWall::Reset();
-  platform::OfferBoard::Reset();
-  platform::WallScreen::ScriptUser(std::nullopt);
-}
-
 void SdkFixture::TearDown() {
   driver.reset();
-  ResetOfferWalls();
   ZorbelLoginSupport::ResetForNewRun();
   JwtUtility::SetUtcClock({});
   engine::Preferences::Close();

@@ -32,8 +32,6 @@ class SdkFixture : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
-  // Both offer-wall stand-ins disconnected, no credit under way, the default wall user.
-  static void ResetOfferWalls();
 
   // Scripted back-end: `reply` answers `path`; unknown paths get no text.
   void Script(const std::string& path, Reply reply);
