@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -199,6 +200,41 @@ struct Shared {
     return out;
   }
 };
+
+// The fibers of one I/O thread. At most `limits.threads` run at once, each with a stack of its
+// own, so a burst of changes from many connections costs queued requests, not stacks; the rest
+// wait here in arrival order.
+class ThreadFibers {
+ public:
+  void Run(int most, asio::any_io_executor executor, std::function<void()> work, std::function<void()> done) {
+    auto start = [this, executor, work = std::move(work), done = std::move(done)]() mutable {
+      Fiber::Start(
+          std::move(work), [executor](std::function<void()> step) { asio::post(executor, std::move(step)); },
+          [this, executor, done = std::move(done)] {
+            // The place goes to the next waiting request, started from a handler of its own so that
+            // fibers that end at once cannot deepen the stack.
+            if (waiting_.empty()) {
+              --running_;
+            } else {
+              asio::post(executor, std::move(waiting_.front()));
+              waiting_.pop_front();
+            }
+            done();
+          });
+    };
+    if (running_ < most) {
+      ++running_;
+      start();
+    } else {
+      waiting_.push_back(std::move(start));
+    }
+  }
+
+ private:
+  int running_ = 0;
+  std::deque<std::function<void()>> waiting_;
+};
+thread_local ThreadFibers threadFibers;
 
 // Decrypted or plain bytes are read into this, one I/O thread's buffer, so an idle connection
 // holds no read buffer of its own.
@@ -480,14 +516,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
       auto reply = std::make_shared<Reply>();
       auto started = SteadyClock::now();
       auto executor = Executor();
-      Fiber::Start([&api = shared_.api, asked, reply] { *reply = Answer(api, *asked); },
-                   [executor](std::function<void()> step) { asio::post(executor, std::move(step)); },
-                   [self = shared_from_this(), asked, reply, started, keepAlive, work = asio::make_work_guard(executor)] {
-                     double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
-                     asio::post(self->Executor(), [self, asked, reply, keepAlive, ms] {
-                       self->Respond(*asked, *reply, keepAlive, ms);
-                     });
-                   });
+      threadFibers.Run(shared_.settings.threads, executor,
+                       [&api = shared_.api, asked, reply] { *reply = Answer(api, *asked); },
+                       [self = shared_from_this(), asked, reply, started, keepAlive, work = asio::make_work_guard(executor)] {
+                         double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count();
+                         asio::post(self->Executor(), [self, asked, reply, keepAlive, ms] {
+                           self->Respond(*asked, *reply, keepAlive, ms);
+                         });
+                       });
       return;
     }
     // The database work runs on a worker; the work guard keeps this I/O thread up until its reply is back.

@@ -191,6 +191,29 @@ TEST_P(BackendContract, ConcurrentSpendsNeverOverdraw) {
   EXPECT_EQ(server.Store().Find(id)->money, 2);
 }
 
+// With one request's work under way at a time, the others wait their turn and every one is answered.
+TEST(BackendQueue, ChangesBeyondTheRequestsUnderWayWaitTheirTurn) {
+  TestServer server([](json& settings) {
+    settings["limits"]["threads"] = 1;
+    settings["limits"]["ioThreads"] = 1;
+  });
+  constexpr int kClients = 16;
+  std::atomic<int> done{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      auto own = server.Client();
+      std::string token = LogIn(*own, "queued-" + std::to_string(i));
+      for (int push = 1; push <= 3; ++push) {
+        json progress = {{"coin", push}, {"exp", 0}, {"levelMapCurrent", 0}, {"highRecord", 0}, {"gameData", ""}};
+        if (Send(*own, "PUT", "/api/v1/user", progress.dump(), token).status == 200) ++done;
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(done.load(), kClients * 3);
+}
+
 TEST_P(BackendContract, WinsAndLossesAreCounted) {
   std::string token = LogIn(*client, "device-1");
   Send(*client, "PUT", "/api/v1/user/win-lose", R"({"result": true})", token);
