@@ -6,7 +6,6 @@
 #include "engine/Core/Settings.h"
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -66,7 +65,9 @@ void BM_LoginAndAccountBuild(benchmark::State& state) {
   engine::Settings::Current().Set("ZorbelConfig.caFile", backend.CaFile().string());
   ZorbelConfig::Reload();
   for (auto _ : state) {
-    ZorbelLoginSupport::ResetForNewRun();
+    state.PauseTiming();
+    device.NewRun();
+    state.ResumeTiming();
     auto login = ZorbelSupport::LoginAsync();
     while (!login.IsDone()) device.driver->Step();
     if (!login.Result().isSuccess) state.SkipWithError("log-in failed");

@@ -37,7 +37,6 @@ struct Device : bench::OfflineDevice {
       return nlohmann::json{{"isSuccess", true}, {"statusCode", 200}, {"data", data}}.dump();
     });
   }
-  ~Device() { ZorbelSupport::SetAds(nullptr); }
 };
 
 void BM_AdapterFrameEverythingLoaded(benchmark::State& state) {

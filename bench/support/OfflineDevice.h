@@ -8,10 +8,7 @@
 #include "engine/Core/Settings.h"
 #include "engine/Storage/Preferences.h"
 #include "platform/Device/DeviceInfo.h"
-#include "sdk/Modules/DataSave.h"
-#include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/SdkApp.h"
 
 namespace bench {
@@ -28,23 +25,23 @@ struct OfflineDevice {
     engine::Settings::Current().Set("dataFolder", folder.string());
     engine::Settings::Current().Set("applicationId", applicationId);
     engine::Settings::Current().Set("ZorbelConfig.isFakeServer", true);
-    ZorbelConfig::Reload();
     engine::Preferences::Open(folder / "preferences.sqlite");
-    DataSave::DeleteAll();
     engine::Log::SetEchoToStderr(false);
-    ZorbelLoginSupport::ResetForNewRun();
+    NewRun();
+  }
+  ~OfflineDevice() {
+    driver.reset();
+    engine::Preferences::Close();
+    engine::Settings::Current() = engine::Settings();
+    std::filesystem::remove_all(folder);
+  }
+  // The program starts again on the same device: a new engine, so a new run of the SDK.
+  void NewRun() {
+    using namespace Zorbel::SDK::Ads;
+    driver.reset();
     driver = std::make_unique<engine::HeadlessDriver>();
     InstallSdk(driver->GetEngine());
     ZorbelCore::InitializeOnLoad();
-  }
-  ~OfflineDevice() {
-    using namespace Zorbel::SDK::Ads;
-    driver.reset();
-    ZorbelLoginSupport::ResetForNewRun();
-    engine::Preferences::Close();
-    engine::Settings::Current() = engine::Settings();
-    ZorbelConfig::Reload();
-    std::filesystem::remove_all(folder);
   }
   OfflineDevice(const OfflineDevice&) = delete;
   OfflineDevice& operator=(const OfflineDevice&) = delete;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -32,7 +33,8 @@ void ResetPerEngineValues();
 // an ended engine become empty and nothing is reset by hand.
 //
 // Reads like the value: `static inline PerEngine<bool> isShowing{false};`
-// then `if (isShowing) …`, `isShowing = true;`, `instance->Foo()`.
+// then `if (isShowing) …`, `isShowing = true;`, `instance->Foo()`; a list of
+// callbacks takes `onClose += f;` and is called as `onClose()`.
 template <class T>
 class PerEngine final : detail::PerEngineSlot {
  public:
@@ -58,6 +60,24 @@ class PerEngine final : detail::PerEngineSlot {
   PerEngine& operator=(U&& value) {
     value_ = std::forward<U>(value);
     return *this;
+  }
+  // A list of callbacks adds and removes as the list does, and a callback calls.
+  template <class U>
+    requires requires(T& t, U&& u) { t += std::forward<U>(u); }
+  PerEngine& operator+=(U&& value) {
+    value_ += std::forward<U>(value);
+    return *this;
+  }
+  template <class U>
+    requires requires(T& t, U&& u) { t -= std::forward<U>(u); }
+  PerEngine& operator-=(U&& value) {
+    value_ -= std::forward<U>(value);
+    return *this;
+  }
+  template <class... Args>
+    requires std::is_invocable_v<const T&, Args&&...>
+  decltype(auto) operator()(Args&&... args) const {
+    return std::invoke(value_, std::forward<Args>(args)...);
   }
 
  private:

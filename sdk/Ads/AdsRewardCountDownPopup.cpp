@@ -22,8 +22,8 @@ namespace Zorbel::SDK::Ads {
 
 namespace {
 engine::Ref<AdsRewardCountDownPopup>& Current() {
-  static engine::Ref<AdsRewardCountDownPopup> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<AdsRewardCountDownPopup>> instance;
+  return *instance;
 }
 
 // The popup templates in the order Open prefers them: lowest `_priority` first, ties in file order.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Listeners.h"
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
@@ -28,11 +29,11 @@ class AdsRewardCountDownPopup : public engine::Component {
   static constexpr std::string_view _open = "Open";
   static constexpr std::string_view _close = "Close";
   // Seconds the popup shows; the ad adapter writes it every idle step.
-  static inline float CountDownTime = 6.f;
-  static inline ZorbelAction<> OnGetReward;
-  static inline ZorbelAction<> OnClose;
-  static inline ZorbelAction<> OnOpen;
-  static inline bool isShowing = false;
+  static inline engine::PerEngine<float> CountDownTime{6.f};
+  static inline engine::PerEngine<ZorbelAction<>> OnGetReward;
+  static inline engine::PerEngine<ZorbelAction<>> OnClose;
+  static inline engine::PerEngine<ZorbelAction<>> OnOpen;
+  static inline engine::PerEngine<bool> isShowing{false};
 
   // Opens the popup, making it on first use; nothing while one is open.
   static void Open();

@@ -175,6 +175,8 @@ void ZorbelAdsBase::OnApplicationFocus(bool focused) {
 }
 
 void ZorbelAdsBase::OnDestroy() {
+  // An ad object that goes leaves the façade to the null object.
+  if (&ZorbelSupport::Ads() == static_cast<IZorbelAds*>(this)) ZorbelSupport::SetAds(nullptr);
   // Requests still pending end failed rather than leave their callers waiting.
   InvokeOnce(InterstitialOnAdFailed, InterstitialOnAdSuccess);
   InvokeOnce(RewardedOnAdFailed, RewardedOnAdSuccess);

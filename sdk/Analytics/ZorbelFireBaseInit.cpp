@@ -1,5 +1,6 @@
 #include "sdk/Analytics/ZorbelFireBaseInit.h"
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "engine/Scene/SceneManager.h"
@@ -11,14 +12,14 @@ namespace Zorbel::SDK::Ads {
 namespace {
 
 engine::Ref<ZorbelFireBaseInit>& LiveInstance() {
-  static engine::Ref<ZorbelFireBaseInit> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<ZorbelFireBaseInit>> instance;
+  return *instance;
 }
 
 // Events logged before any instance exists; the first instance takes them over.
 std::deque<FirebaseEventData>& EarlyEvents() {
-  static std::deque<FirebaseEventData> events;
-  return events;
+  static engine::PerEngine<std::deque<FirebaseEventData>> events;
+  return *events;
 }
 
 void Send(const FirebaseEventData& event) {

@@ -31,8 +31,8 @@ using platform::AdNetwork;
 constexpr const char* RequestKeyword = "casual-arcade-game";
 
 engine::Ref<ZorbelAdModAd>& Current() {
-  static engine::Ref<ZorbelAdModAd> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<ZorbelAdModAd>> instance;
+  return *instance;
 }
 
 platform::AdRequest Request(bool withKeyword) {
@@ -259,7 +259,6 @@ void ZorbelAdModAd::OnDestroy() {
   AdsRewardCountDownPopup::OnOpen -= popupOpened_;
   AdsRewardCountDownPopup::OnClose -= popupClosed_;
   AdsRewardCountDownPopup::OnGetReward -= popupGetReward_;
-  if (&ZorbelSupport::Ads() == static_cast<IZorbelAds*>(this)) ZorbelSupport::SetAds(nullptr);
   if (Current().Get() == this) {
     Current().Reset();
     // The network this adapter started goes with its engine; the next adapter starts it again.
@@ -335,9 +334,9 @@ void ZorbelAdModAd::SubscribePopupHandlers() {
     }));
   }
   // Init runs after every log-in: taking each handler out first leaves one subscription.
-  AdsRewardCountDownPopup::OnOpen = AdsRewardCountDownPopup::OnOpen - popupOpened_ + popupOpened_;
-  AdsRewardCountDownPopup::OnClose = AdsRewardCountDownPopup::OnClose - popupClosed_ + popupClosed_;
-  AdsRewardCountDownPopup::OnGetReward = AdsRewardCountDownPopup::OnGetReward - popupGetReward_ + popupGetReward_;
+  AdsRewardCountDownPopup::OnOpen = *AdsRewardCountDownPopup::OnOpen - popupOpened_ + popupOpened_;
+  AdsRewardCountDownPopup::OnClose = *AdsRewardCountDownPopup::OnClose - popupClosed_ + popupClosed_;
+  AdsRewardCountDownPopup::OnGetReward = *AdsRewardCountDownPopup::OnGetReward - popupGetReward_ + popupGetReward_;
 }
 
 engine::Task<> ZorbelAdModAd::RunRewardAdLoop() {
@@ -352,7 +351,7 @@ bool ZorbelAdModAd::ShowRewardInterstitialAdWhenIdle() {
   if (!isInit || !canShowRewardInstertial) return false;
   const bool touched = engine::Input::GetMouseButton() && !isPopupRewardInterstitialOpen;
   // A screen of the game's own (a popup, the loading screen) counts as activity until it goes.
-  const bool held = !isPopupRewardInterstitialOpen && idleOfferHold && idleOfferHold();
+  const bool held = !isPopupRewardInterstitialOpen && *idleOfferHold && idleOfferHold();
   if (touched || held || IsFullScreenShowing()) {
     currentRemainingIdleTimeUnitlAdOpen = maxIdleTime;
     return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/App/PerEngine.h"
 #include "platform/AdNetwork/AdNetwork.h"
 #include "sdk/Ads/ZorbelAdsBase.h"
 
@@ -27,9 +28,9 @@ class ZorbelAdModAd : public ZorbelAdsBase {
 
   static ZorbelAdModAd* Instance();
   // Set once the network has reported that its initialisation is complete.
-  static inline bool IsInstall = false;
+  static inline engine::PerEngine<bool> IsInstall{false};
   // Where the current banner was loaded; 0 until the first banner load.
-  static inline ZorbelBannerPosition bannerPosition = static_cast<ZorbelBannerPosition>(0);
+  static inline engine::PerEngine<ZorbelBannerPosition> bannerPosition{static_cast<ZorbelBannerPosition>(0)};
 
   // Creates the persistent "Zorbel Ad Mod" object with the adapter and puts it
   // behind the façade; run after the first scene has loaded, and a no-op once the adapter exists.
@@ -44,7 +45,7 @@ class ZorbelAdModAd : public ZorbelAdsBase {
   // due (the loop then awaits it). Public for the benchmark of its cost.
   bool ShowRewardInterstitialAdWhenIdle();
   // Holds the idle offer back while it answers true (the game: a popup or the loading screen is up).
-  static inline std::function<bool()> idleOfferHold;
+  static inline engine::PerEngine<std::function<bool()>> idleOfferHold;
   bool IsRewardedVideoAvailable() override;
   void ShowOpenAppAD() override;
   void ShowBanner(ZorbelBannerPosition position, std::string placement) override;

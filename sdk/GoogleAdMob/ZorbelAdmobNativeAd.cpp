@@ -45,7 +45,7 @@ void ZorbelAdmobNativeAd::Awake() {
   adBody = Find<engine::Label>(root, bodyPath_);
   StartRoutine([this]() -> engine::Task<> {
     if (auto* panel = adNativePanel.Get()) panel->SetActive(false);
-    auto installed = [] { return GoogleAdsMob::ZorbelAdModAd::IsInstall; };
+    auto installed = []() -> bool { return GoogleAdsMob::ZorbelAdModAd::IsInstall; };
     auto hasAccount = [] { return ZorbelLoginSupport::User() != nullptr; };
     if (!installed()) {
       auto awaiter = engine::WaitUntil(installed);

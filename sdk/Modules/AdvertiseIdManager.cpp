@@ -1,13 +1,14 @@
 #include "sdk/Modules/AdvertiseIdManager.h"
 
 #include "platform/AdvertisingId/AdvertisingIdBridge.h"
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/World.h"
 
 namespace {
 engine::Ref<AdvertiseIdManager>& Cached() {
-  static engine::Ref<AdvertiseIdManager> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<AdvertiseIdManager>> instance;
+  return *instance;
 }
 }  // namespace
 

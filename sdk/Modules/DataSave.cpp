@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "sdk/Modules/DataSaveCipher.h"
 #include "sdk/Modules/ZorbelConfig.h"
@@ -21,15 +22,16 @@ constexpr const char* UnreadableKey = "_____DataSave.unreadable";
 
 using Map = std::map<std::string, std::string, std::less<>>;
 
+// Loaded once for each engine (a run), from the stored preference.
 std::optional<Map>& LoadedMap() {
-  static std::optional<Map> map;
-  return map;
+  static engine::PerEngine<std::optional<Map>> map;
+  return *map;
 }
 
-// Entries whose number did not parse, warned about once each.
+// Entries whose number did not parse, warned about once each in a run.
 std::set<std::string, std::less<>>& WarnedEntries() {
-  static std::set<std::string, std::less<>> warned;
-  return warned;
+  static engine::PerEngine<std::set<std::string, std::less<>>> warned;
+  return *warned;
 }
 
 const std::string& Key() { return ZorbelConfig::Instance().dataSaveKey; }
@@ -48,11 +50,6 @@ std::string KeepAside(const std::string& stored) {
 }
 
 }  // namespace
-
-void detail::UnloadDataSave() {
-  LoadedMap().reset();
-  WarnedEntries().clear();
-}
 
 void DataSave::Load() {
   auto& map = LoadedMap();

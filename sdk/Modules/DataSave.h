@@ -4,7 +4,7 @@
 namespace Zorbel::SDK::Ads {
 
 // The SDK's small encrypted key-value store: one map of texts, loaded once per
-// run from the stored preference "_____DataSave" and written back whole,
+// run (each engine) from the stored preference "_____DataSave" and written back whole,
 // enciphered, after every change. A stored text that cannot be read is kept
 // under "_____DataSave.unreadable" before the store starts empty. Main thread only.
 class DataSave {
@@ -27,10 +27,5 @@ class DataSave {
   static std::string Encrypt(const std::string& plainText, const std::string& key);
   static std::string Decrypt(const std::string& encryptedText, const std::string& key);
 };
-
-namespace detail {
-// Drops the loaded map, so that the next access reads the stored preference again as a new run would.
-void UnloadDataSave();
-}  // namespace detail
 
 }  // namespace Zorbel::SDK::Ads

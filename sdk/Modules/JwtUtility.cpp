@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "platform/Device/DeviceInfo.h"
 #include "sdk/Modules/Base64.h"
@@ -17,8 +18,8 @@ namespace Zorbel::SDK::Ads {
 
 namespace {
 JwtUtility::UtcClock& Clock() {
-  static JwtUtility::UtcClock clock;
-  return clock;
+  static engine::PerEngine<JwtUtility::UtcClock> clock;
+  return *clock;
 }
 
 std::string WithoutPadding(std::string text) {

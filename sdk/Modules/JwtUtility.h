@@ -31,7 +31,7 @@ class JwtUtility {
   // The stored preference "DeviceId", or a new id stored under it on first use.
   static std::string GetDeviceId();
 
-  // The UTC clock in Unix seconds; tests replace it. Empty restores the system clock.
+  // The UTC clock in Unix seconds; tests replace it for the current engine. Empty restores the system clock.
   using UtcClock = std::function<std::int64_t()>;
   static void SetUtcClock(UtcClock clock);
   static std::int64_t UtcNowSeconds();

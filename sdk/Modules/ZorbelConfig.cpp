@@ -6,15 +6,17 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 
 namespace {
 
+// Each engine reads the settings afresh: a new engine sees the current file and engine settings.
 std::unique_ptr<ZorbelConfig>& Cached() {
-  static std::unique_ptr<ZorbelConfig> config;
-  return config;
+  static engine::PerEngine<std::unique_ptr<ZorbelConfig>> config;
+  return *config;
 }
 
 nlohmann::json ReadFile() {

@@ -4,8 +4,8 @@
 
 #include "engine/Core/Settings.h"
 
-// The SDK's settings asset, read once from data/sdk/ZorbelConfig.json; the
-// engine setting "ZorbelConfig.<field>" overrides any field.
+// The SDK's settings asset, read from data/sdk/ZorbelConfig.json once for each
+// engine; the engine setting "ZorbelConfig.<field>" overrides any field.
 class ZorbelConfig {
  public:
   bool isDebugMode = false;
@@ -24,7 +24,7 @@ class ZorbelConfig {
   std::string debugConsoleTemplate;  // template the core creates in debug mode
   std::string fakeServerTokenKey;    // signs the offline server's fixed access token
 
-  // The cached settings; the first call loads them.
+  // The cached settings; the first call of each engine loads them.
   static ZorbelConfig& Instance();
   // Loads again from the file and the current engine settings.
   static void Reload();

@@ -1,5 +1,6 @@
 #include "sdk/Modules/ZorbelCore.h"
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "sdk/GoogleAdMob/ZorbelAdmobNativeAd.h"
@@ -19,8 +20,8 @@ namespace Zorbel::SDK::Ads {
 
 namespace {
 engine::Ref<ZorbelCore>& Current() {
-  static engine::Ref<ZorbelCore> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<ZorbelCore>> instance;
+  return *instance;
 }
 
 // Templates ship as data (the SDK's own, the engine's UI); loaded on first need.

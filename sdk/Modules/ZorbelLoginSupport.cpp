@@ -27,13 +27,14 @@ engine::Task<std::optional<std::string>> ZorbelLoginSupport::GetAdsID() {
 }
 
 void ZorbelLoginSupport::ApplyAccount(const nlohmann::ordered_json& data) {
-  if (_userInfo) {
-    _userInfo->LoadUser(data);
+  auto& user = *_userInfo;
+  if (user) {
+    user->LoadUser(data);
     // Progress made while the back-end was out of reach (an offline start, a
     // failed push, a kill before the push) goes out now that it answers.
-    _userInfo->StartPush();
+    user->StartPush();
   } else {
-    _userInfo = ZorbelUser::FromServer(data);
+    user = ZorbelUser::FromServer(data);
   }
 }
 
@@ -63,7 +64,7 @@ engine::Task<ZorbelResultRequest> ZorbelLoginSupport::LoginUser() {
   });
 
   if (reply.Failed()) {
-    if (!_userInfo) _userInfo = ZorbelUser::FromLocalStore();
+    if (!User()) _userInfo = ZorbelUser::FromLocalStore();
     isLoggeds_ = false;
     co_return reply.record;
   }
@@ -101,13 +102,6 @@ engine::Task<std::optional<ZorbelResultRequest>> ZorbelLoginSupport::LoadUser() 
     isLoggeds_ = true;
   }
   co_return reply.record;
-}
-
-void ZorbelLoginSupport::ResetForNewRun() {
-  _userInfo.reset();
-  isLoggeds_ = false;
-  adMode = AdMode::IronSource;
-  ZorbelHttpSupport::SetToken("");
 }
 
 }  // namespace Zorbel::SDK::Ads

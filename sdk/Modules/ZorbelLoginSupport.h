@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/App/PerEngine.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelResultRequest.h"
 #include "engine/Tasks/Task.h"
@@ -11,15 +12,16 @@ namespace Zorbel::SDK::Ads {
 
 enum class AdMode { IronSource = 0, Admob = 1 };
 
-// The SDK's log-in state for the run: the current account, the logged-in flag
-// and the ad mode (the bearer token is ZorbelHttpSupport's). The device logs
-// in with its identity alone: advertising id, application id and device id.
+// The SDK's log-in state for the run, that is for the current engine: the
+// current account, the logged-in flag and the ad mode (the bearer token is
+// ZorbelHttpSupport's). A new engine starts logged out. The device logs in
+// with its identity alone: advertising id, application id and device id.
 class ZorbelLoginSupport {
  public:
   // The current account; null until a log-in attempt has created one. It lives for the run.
-  static ZorbelUser* User() { return _userInfo.get(); }
+  static ZorbelUser* User() { return _userInfo->get(); }
   static bool IsLoggeds() { return isLoggeds_; }
-  static inline AdMode adMode = AdMode::IronSource;
+  static inline engine::PerEngine<AdMode> adMode{AdMode::IronSource};
 
   // The log-in with its analytics event "Login".
   static engine::Task<ZorbelResultRequest> LoginAsync();
@@ -31,13 +33,10 @@ class ZorbelLoginSupport {
   // that a device without the advertising service still logs in.
   static engine::Task<std::optional<std::string>> GetAdsID();
 
-  // Forgets the account, the flag and the token, as a new run would.
-  static void ResetForNewRun();
-
  private:
   static void ApplyAccount(const nlohmann::ordered_json& data);
-  static inline std::shared_ptr<ZorbelUser> _userInfo;
-  static inline bool isLoggeds_ = false;
+  static inline engine::PerEngine<std::shared_ptr<ZorbelUser>> _userInfo;
+  static inline engine::PerEngine<bool> isLoggeds_{false};
 };
 
 }  // namespace Zorbel::SDK::Ads

@@ -18,6 +18,8 @@
 namespace Zorbel::SDK::Ads {
 
 namespace {
+// The current engine's: its null ad object, the adapter installed on it, and
+// whether its HTTP layer has been wired.
 struct FacadeState {
   ZorbelAdsNull nullAds;
   IZorbelAds* installed = nullptr;
@@ -25,8 +27,8 @@ struct FacadeState {
 };
 
 FacadeState& State() {
-  static FacadeState state;
-  return state;
+  static engine::PerEngine<FacadeState> state;
+  return *state;
 }
 
 ZorbelHttpSupport& Http() {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/App/PerEngine.h"
 #include "sdk/Ads/IZorbelAds.h"
 #include "sdk/Analytics/ZorbelAnalytics.h"
 #include "sdk/Fyber/Scripts/FyberOfferWall.h"
@@ -22,12 +23,12 @@ class ZorbelUser;
 // member answers its failure value (a failed record, false, nothing done).
 class ZorbelSupport {
  public:
-  // The analytics object every SDK part logs through.
+  // The analytics object every SDK part logs through. Stateless, so one for the process.
   static inline ::Zorbel::SDK::Ads::Analytics::ZorbelAnalytics Analytics{};
-  // The app-id offer wall the game calls directly.
+  // The app-id offer wall the game calls directly. Stateless, so one for the process.
   static inline FyberOfferWall fyberOfferWall{};
   // Part of the public surface; nothing reads or writes it.
-  static inline ZorbelBannerPosition bannerPosition{};
+  static inline engine::PerEngine<ZorbelBannerPosition> bannerPosition{};
 
   // Registers the SDK's start-up hooks; call before the first scene loads.
   static void RegisterLoadHooks();

@@ -4,6 +4,7 @@
 #include <regex>
 #include <utility>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelConstants.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr double WatcherIntervalSeconds = 5.0;
 
+// The current engine's: a new engine has no component, no token and no hooks
+// until the façade wires them again.
 struct HttpState {
   engine::Ref<ZorbelHttpSupport> instance;
   std::string token;
@@ -26,8 +29,8 @@ struct HttpState {
 };
 
 HttpState& State() {
-  static HttpState state;
-  return state;
+  static engine::PerEngine<HttpState> state;
+  return *state;
 }
 
 // Reply texts go to the debug log in debug mode; the log-in reply carries the
@@ -201,9 +204,19 @@ int ZorbelHttpSupport::RequestTimeout() { return ZorbelConfig::Instance().reques
 const std::string& ZorbelHttpSupport::Token() { return State().token; }
 void ZorbelHttpSupport::SetToken(std::string token) { State().token = std::move(token); }
 
-void ZorbelHttpSupport::SetLoginHook(LoginHook hook) { State().login = std::move(hook); }
-void ZorbelHttpSupport::SetTokenExpiryHook(TokenExpiryHook hook) { State().isTokenExpired = std::move(hook); }
-void ZorbelHttpSupport::SetFakeServerHook(FakeServerHook hook) { State().fakeServer = std::move(hook); }
+// The façade wires this engine's hooks first, so that a hook set here is not replaced by that wiring later.
+void ZorbelHttpSupport::SetLoginHook(LoginHook hook) {
+  ZorbelSupport::Initialise();
+  State().login = std::move(hook);
+}
+void ZorbelHttpSupport::SetTokenExpiryHook(TokenExpiryHook hook) {
+  ZorbelSupport::Initialise();
+  State().isTokenExpired = std::move(hook);
+}
+void ZorbelHttpSupport::SetFakeServerHook(FakeServerHook hook) {
+  ZorbelSupport::Initialise();
+  State().fakeServer = std::move(hook);
+}
 
 void ZorbelHttpSupport::Awake() {
   State().instance = engine::MakeRef(this);

@@ -1,5 +1,6 @@
 #include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "engine/Scene/Entity.h"
@@ -19,13 +20,13 @@ using platform::PlacementWall;
 
 namespace {
 engine::Ref<ZorbelSupportTapjoy>& Current() {
-  static engine::Ref<ZorbelSupportTapjoy> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<ZorbelSupportTapjoy>> instance;
+  return *instance;
 }
 
 template <class Hook, class... Args>
-void Raise(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
+void Raise(const engine::PerEngine<Hook>& hook, Args&&... args) {
+  if (*hook) (*hook)(std::forward<Args>(args)...);
 }
 
 constexpr double LoginPollSeconds = 0.91;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Scene/Component.h"
 #include "engine/Tasks/Task.h"
 
@@ -23,14 +24,14 @@ class ZorbelSupportTapjoy : public engine::Component {
   static ZorbelSupportTapjoy* Instance();
 
   // Hooks, each raised only when set.
-  static inline std::function<void()> TapJopyOnConnectSuccess;
-  static inline std::function<void(const std::string&)> TapJopyOnConnectWarning;
-  static inline std::function<void(const std::string&)> TapJopyOnConnectFailed;
-  static inline std::function<void()> TapJopyOnRequestSuccess;
-  static inline std::function<void()> TapJopyOnRequestFailure;
-  static inline std::function<void()> TapJopyOnContentReady;
-  static inline std::function<void()> TapJopyOnContentShow;
-  static inline std::function<void()> TapJopyOnContentDismiss;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnConnectSuccess;
+  static inline engine::PerEngine<std::function<void(const std::string&)>> TapJopyOnConnectWarning;
+  static inline engine::PerEngine<std::function<void(const std::string&)>> TapJopyOnConnectFailed;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnRequestSuccess;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnRequestFailure;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnContentReady;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnContentShow;
+  static inline engine::PerEngine<std::function<void()>> TapJopyOnContentDismiss;
 
   // Waits for the log-in (looking every 910 ms), then connects if the account has a wall key.
   void Init();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Settings.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/SceneManager.h"
@@ -71,8 +72,8 @@ const std::vector<Entry>& Entries() {
 }
 
 std::string& GameScene() {
-  static std::string scene;
-  return scene;
+  static engine::PerEngine<std::string> scene;
+  return *scene;
 }
 
 void EnsureTemplates() {

@@ -10,7 +10,6 @@
 #include "game/SceneNames.h"
 #include "game/frontend/CurrencyManager.h"
 #include "game/gameplay/GameManager.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "tests/game/support/WindowTest.h"
 
 // The X11 and GL driver libraries keep allocations past SDL_Quit.
@@ -26,7 +25,6 @@ class OfflineJourneyTest : public WindowTest {
   // Quits and starts again: a new engine and a new run of the SDK on the same stored data.
   void Relaunch() {
     driver_.reset();
-    Zorbel::SDK::Ads::ZorbelLoginSupport::ResetForNewRun();
     const auto file = device_->Folder() / "preferences.sqlite3";
     engine::Preferences::Close();
     engine::Preferences::Open(file);

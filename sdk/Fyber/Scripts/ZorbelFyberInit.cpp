@@ -1,5 +1,6 @@
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/Entity.h"
 #include "engine/Scene/SceneManager.h"
@@ -14,8 +15,8 @@ using platform::OfferBoard;
 
 namespace {
 engine::Ref<ZorbelFyberInit>& Current() {
-  static engine::Ref<ZorbelFyberInit> instance;
-  return instance;
+  static engine::PerEngine<engine::Ref<ZorbelFyberInit>> instance;
+  return *instance;
 }
 
 void Raise(const std::function<void()>& callback) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/App/Engine.h"
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Log.h"
 #include "engine/Tasks/Scheduler.h"
 
@@ -93,7 +94,7 @@ class CurlPump final : public engine::FrameSystem {
   }
 
  private:
-  static inline CurlPump* current = nullptr;
+  static inline engine::PerEngine<CurlPump*> current{nullptr};
   MultiPtr multi_;
   std::unordered_map<CURL*, std::shared_ptr<TransferState>> active_;
 };

@@ -6,7 +6,6 @@
 #include "game/frontend/CurrencyManager.h"
 #include "game/frontend/CurrencyUI.h"
 #include "game/frontend/toasts/ToastHelper.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "tests/game/support/FrontendFixture.h"
@@ -152,7 +151,9 @@ TEST_F(CurrencyTest, ASpendWhoseScreenIsDestroyedIsNoFailureAndTheDiamondsFollow
 }
 
 TEST_F(CurrencyTest, WithoutAnAccountCountsAreZeroAndASpendIsRefused) {
-  Zorbel::SDK::Ads::ZorbelLoginSupport::ResetForNewRun();  // every log-in so far refused
+  // A run in which every log-in so far has been refused.
+  Refuse("/api/v1/user/login", "LOGIN_FAILED");
+  Restart(Exit::Clean);
   Currency().Initialize();
   EXPECT_EQ(Currency().Coin(), 0);
   EXPECT_EQ(Currency().Diamond(), 0);

@@ -17,7 +17,6 @@
 #include "platform/PlacementWall/PlacementWall.h"
 #include "sdk/Fyber/Scripts/ZorbelFyberInit.h"
 #include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -146,7 +145,6 @@ TEST_F(FrontendEndToEndTest, ABossKnifeBoughtWithDiamondsStaysUnlockedAfterARest
   // The program starts again on the same device.
   driver_.reset();
   engine::Preferences::Close();
-  ZorbelLoginSupport::ResetForNewRun();
   engine::Preferences::Open(device_->Folder() / "preferences.sqlite3");
   engine::Templates::Clear();
   driver_ = std::make_unique<engine::HeadlessDriver>();

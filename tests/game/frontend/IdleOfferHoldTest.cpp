@@ -24,7 +24,7 @@ class IdleOfferHoldTest : public FrontendTest {
     // The scripted ads stand in front of the adapter in the façade, so its Init is ours to call.
     adapter_->Init();
     ASSERT_TRUE(adapter_->isInit);
-    ASSERT_TRUE(driver_->RunUntil([] { return ZorbelAdModAd::IsInstall; }, 5.0));
+    ASSERT_TRUE(driver_->RunUntil([]() -> bool { return ZorbelAdModAd::IsInstall; }, 5.0));
   }
 
   // Idle seconds the offer counted in one second of frames from a fresh start; 0 while held.

@@ -84,9 +84,9 @@ class ShellTest : public ::testing::Test {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
     device_ = std::make_unique<FreshDevice>();
-    AnswerOnTheDevice();
     engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
+    AnswerOnTheDevice();
     driver_->GetEngine().AddSystem<engine::AudioSystem>();
     Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());
     InstallGame(driver_->GetEngine());

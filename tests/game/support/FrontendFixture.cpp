@@ -7,7 +7,6 @@
 #include "game/frontend/toasts/ToastHelper.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "tests/sdk/support/LoopbackServer.h"
@@ -99,7 +98,6 @@ void FrontendTest::Restart(Exit exit) {
   }
   driver_.reset();
   engine::Preferences::Close();
-  ZorbelLoginSupport::ResetForNewRun();
   engine::Preferences::Open(file);
   engine::Templates::Clear();
   driver_ = std::make_unique<engine::HeadlessDriver>();

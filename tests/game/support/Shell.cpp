@@ -5,10 +5,8 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Storage/Preferences.h"
 #include "game/frontend/GeneralFunction.h"
-#include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/ZorbelConfig.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "sdk/SdkApp.h"
@@ -21,18 +19,12 @@ FreshDevice::FreshDevice() {
   engine::Settings::Current() = engine::Settings();
   engine::Settings::Current().Set("dataFolder", folder_.Path().string());
   engine::Preferences::Open(folder_.Path() / "preferences.sqlite3");
-  DataSave::DeleteAll();
-  ZorbelLoginSupport::ResetForNewRun();
-  ZorbelSupport::SetAds(nullptr);
   UseOfflineServer();
 }
 
 FreshDevice::~FreshDevice() {
-  ZorbelLoginSupport::ResetForNewRun();
-  ZorbelSupport::SetAds(nullptr);
   engine::Preferences::Close();
   engine::Settings::Current() = engine::Settings();
-  ZorbelConfig::Reload();
 }
 
 void FreshDevice::UseOfflineServer() {

@@ -31,23 +31,25 @@ class IdleOfferTest : public sdktest::SdkFixture {
     probe->Start();
     SetConfig("probeUrl", probe->Origin() + "/ok");
     SetConfig("caFile", pki.caFile.string());
+    ScriptText("/api/v1/user/type-ads", sdktest::Envelope({{"rewardId", "r1"}}));
+    ScriptText("/api/v1/user/reward", sdktest::Envelope({{"isSuccess", true}, {"adsCountdown", json::object()}}));
+    StartAdapter();
+  }
+  void TearDown() override {
+    probe.reset();
+    SdkFixture::TearDown();
+  }
+  // The adapter of the current engine, with the game's four callbacks of the offer.
+  void StartAdapter() {
     ZorbelAdModAd::InitializeOnLoad();
     adapter = ZorbelAdModAd::Instance();
     AdNetwork::SetViewer(platform::ViewerAction::WatchToEnd);
-    ScriptText("/api/v1/user/type-ads", sdktest::Envelope({{"rewardId", "r1"}}));
-    ScriptText("/api/v1/user/reward", sdktest::Envelope({{"isSuccess", true}, {"adsCountdown", json::object()}}));
     ZorbelSupport::RegisterORewardInterstitialAdEvent(IZorbelAds::Action([this] { calls.push_back("show popup"); }),
                                                       IZorbelAds::Action([this] { calls.push_back("close popup"); }),
                                                       IZorbelAds::Action([this] { calls.push_back("start ad"); }),
                                                       IZorbelAds::StatusAction([this](bool ok) {
                                                         calls.push_back(ok ? "rewarded" : "not rewarded");
                                                       }));
-  }
-  void TearDown() override {
-    ZorbelSupport::SetIdleOfferHold({});
-    ZorbelSupport::SetAds(nullptr);
-    probe.reset();
-    SdkFixture::TearDown();
   }
   // Logs in with the offer's timings and waits until the network is up and a rewarded interstitial is loaded.
   void Ready(int waiting = 30, int countdown = 5) {
@@ -133,6 +135,22 @@ TEST_F(IdleOfferTest, ClosingThePopupStartsTheClockAgainWithoutAnAd) {
   AdsRewardCountDownPopup::Open();
   EXPECT_EQ(AdsRewardCountDownPopup::Instance(), first);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "show popup"), 2);
+}
+
+// The popup's state is the engine's: a run that ended with it up leaves the next run its own offer.
+TEST_F(IdleOfferTest, ARunThatEndedWithThePopupUpLeavesTheNextRunItsOffer) {
+  Ready(8, 5);
+  ASSERT_TRUE(driver->RunUntil([&] { return PopupOpen(); }, 30.0));
+  NewRun();
+  EXPECT_FALSE(PopupOpen());
+  EXPECT_EQ(AdsRewardCountDownPopup::Instance(), nullptr);
+  calls.clear();
+  StartAdapter();
+  Ready(8, 5);
+  ASSERT_TRUE(driver->RunUntil([&] { return PopupOpen(); }, 30.0));
+  ASSERT_NE(AdsRewardCountDownPopup::Instance(), nullptr);
+  EXPECT_TRUE(AdsRewardCountDownPopup::Instance()->IsOpen());
+  EXPECT_EQ(calls, (std::vector<std::string>{"show popup"}));
 }
 
 TEST_F(IdleOfferTest, TheOfferNeverOpensWhenItMustNot) {

@@ -61,10 +61,6 @@ class ZorbelAdsBaseTest : public sdktest::SdkFixture {
     seen.clear();
     engine::Log::Clear();
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   // The reward check answers "pending" until attempt `confirmAt` (0: never), then `confirmed`.
   void ScriptRewardChecks(int confirmAt, json confirmed = {{"adsCountdown", json::object()}}) {
     Script("/api/v1/user/reward", [this, confirmAt, confirmed](const json&) {

@@ -3,7 +3,6 @@
 #include "engine/Core/Log.h"
 #include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/JwtUtility.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -106,7 +105,7 @@ TEST_P(AccountSequenceTest, LogInPushMoneyRenewalOfflineAndBack) {
   EXPECT_EQ(ZorbelSupport::GetUser(), user);
 
   // A new run while the back-end is down plays on the offline account...
-  ZorbelLoginSupport::ResetForNewRun();
+  NewRun();
   GoDown();
   EXPECT_FALSE(Await(ZorbelSupport::LoginAsync(), 30.0).isSuccess);
   EXPECT_FALSE(ZorbelSupport::IsLoggeds());

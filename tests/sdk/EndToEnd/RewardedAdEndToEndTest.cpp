@@ -44,7 +44,6 @@ class RewardedAdEndToEndTest : public sdktest::SdkFixture {
     ASSERT_TRUE(driver->RunUntil([] { return ZorbelSupport::IsRewardedVideoAvailable(); }, 10.0));
   }
   void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
     backend.reset();
     SdkFixture::TearDown();
   }

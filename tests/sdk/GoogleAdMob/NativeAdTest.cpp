@@ -31,10 +31,6 @@ class NativeAdTest : public sdktest::SdkFixture {
     SdkFixture::SetUp();
     ZorbelAdModAd::InitializeOnLoad();
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   void LogInWith(const json& extra) {
     LogInScripted(extra);
     driver->Step();

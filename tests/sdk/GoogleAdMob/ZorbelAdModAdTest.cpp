@@ -33,10 +33,6 @@ class ZorbelAdModAdTest : public sdktest::SdkFixture {
     ScriptText("/api/v1/user/type-ads", sdktest::Envelope({{"rewardId", "r1"}}));
     ScriptText("/api/v1/user/reward", sdktest::Envelope({{"adsCountdown", json::object()}}));
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   void LogInWithKeys(json keys = Keys) {
     LogInScripted({{"adMob", keys}, {"adsId", "ads-42"}});
     driver->Step();

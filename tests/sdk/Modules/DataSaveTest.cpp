@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "sdk/Modules/Base64.h"
@@ -18,29 +19,36 @@ namespace detail = Zorbel::SDK::Ads::detail;
 constexpr const char* Stored = "_____DataSave";
 constexpr const char* Aside = "_____DataSave.unreadable";
 
+// Each run of the program is an engine: the store loads once for each.
 class DataSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Settings::Current() = engine::Settings();
-    ZorbelConfig::Reload();
     engine::Preferences::Open(file);
     engine::Preferences::DeleteAll();
-    detail::UnloadDataSave();
     engine::Log::Clear();
+    NewRun();
   }
   void TearDown() override {
-    detail::UnloadDataSave();
+    driver.reset();
     engine::Preferences::Close();
+  }
+  // A new engine on the same preferences, as a program makes it: the store loads them again when next used.
+  void NewRun() {
+    driver.reset();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    engine::Preferences::InstallFlush(driver->GetEngine());
   }
   // What a new run of the program sees: only the stored file.
   void FreshStart() {
     engine::Preferences::Save();
     engine::Preferences::Close();
     engine::Preferences::Open(file);
-    detail::UnloadDataSave();
+    NewRun();
   }
   testsupport::TempFolder folder;
   std::filesystem::path file = folder.Path() / "preferences.sqlite";
+  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(DataSaveTest, ValuesSurviveAFreshStart) {
@@ -80,7 +88,7 @@ TEST_F(DataSaveTest, TwoSavesOfOneMapGiveTwoTextsThatBothLoad) {
   EXPECT_NE(first, second);
   for (const auto& text : {first, second}) {
     engine::Preferences::SetString(Stored, text);
-    detail::UnloadDataSave();
+    NewRun();
     EXPECT_EQ(DataSave::GetInt("Coin", 0), 5);
   }
 }
@@ -104,7 +112,7 @@ TEST_F(DataSaveTest, UnreadableStoreLogsOnceLoadsEmptyAndIsReplacedByTheNextSet)
     engine::Log::Clear();
     engine::Preferences::DeleteAll();
     engine::Preferences::SetString(Stored, c.stored);
-    detail::UnloadDataSave();
+    NewRun();
     EXPECT_FALSE(DataSave::IsFileExists()) << c.name;
     EXPECT_EQ(DataSave::GetInt("Coin", 7), 7) << c.name;
     EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Error), 1u) << c.name;

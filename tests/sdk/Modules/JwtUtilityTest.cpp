@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Log.h"
 
 using Zorbel::SDK::Ads::JwtUtility;
@@ -12,13 +13,14 @@ namespace {
 
 constexpr std::int64_t Now = 1'900'000'000;
 
+// The clock a test sets belongs to its engine, and goes with it.
 class JwtUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     JwtUtility::SetUtcClock([] { return Now; });
     engine::Log::Clear();
   }
-  void TearDown() override { JwtUtility::SetUtcClock({}); }
+  engine::HeadlessDriver driver;
 };
 
 std::string TokenWithPayload(const std::string& payloadText) {

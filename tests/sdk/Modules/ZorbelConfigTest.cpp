@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -11,7 +12,13 @@
 
 namespace {
 
-TEST(ZorbelConfig, ShippedFileGivesTheDefaultsAndSettingsOverrideThem) {
+// The loaded settings belong to the engine, and go with it.
+class ZorbelConfigTest : public ::testing::Test {
+ protected:
+  engine::HeadlessDriver driver;
+};
+
+TEST_F(ZorbelConfigTest, ShippedFileGivesTheDefaultsAndSettingsOverrideThem) {
   engine::Settings::Current() = engine::Settings();
   ZorbelConfig::Reload();
   const auto& shipped = ZorbelConfig::Instance();
@@ -30,19 +37,17 @@ TEST(ZorbelConfig, ShippedFileGivesTheDefaultsAndSettingsOverrideThem) {
   EXPECT_DOUBLE_EQ(ZorbelConfig::Instance().probeTimeoutSeconds, 0.5);
 
   engine::Settings::Current() = engine::Settings();
-  ZorbelConfig::Reload();
 }
 
-TEST(ZorbelConfig, WrongTypeKeepsTheDefaultAndSaysSo) {
+TEST_F(ZorbelConfigTest, WrongTypeKeepsTheDefaultAndSaysSo) {
   engine::Settings::Current() = engine::Settings();
   engine::Settings::Current().Set("ZorbelConfig.reloginLimit", "many");
   ZorbelConfig::Reload();
   EXPECT_EQ(ZorbelConfig::Instance().reloginLimit, 2);
   engine::Settings::Current() = engine::Settings();
-  ZorbelConfig::Reload();
 }
 
-TEST(ZorbelConfig, AFieldTheAssetNamesThatNothingReadsIsWarnedAbout) {
+TEST_F(ZorbelConfigTest, AFieldTheAssetNamesThatNothingReadsIsWarnedAbout) {
   testsupport::TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "sdk");
   std::ofstream(folder.Path() / "sdk" / "ZorbelConfig.json") << R"({"isFakeServr": true, "reloginLimit": 3})";
@@ -54,7 +59,6 @@ TEST(ZorbelConfig, AFieldTheAssetNamesThatNothingReadsIsWarnedAbout) {
   EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Warning), 1u);
   EXPECT_TRUE(engine::Log::Contains("names isFakeServr, which is not one of its fields"));
   engine::Settings::Current() = engine::Settings();
-  ZorbelConfig::Reload();
 }
 
 // Every field of the shipped asset is a known setting of its kind, and a typo on the command line is named.

@@ -29,10 +29,6 @@ class ZorbelLoginSupportTest : public sdktest::SdkFixture {
     Script("/api/v1/user", [](const json&) { return sdktest::Envelope(json::object()); });
     JwtUtility::SetUtcClock([] { return now; });
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   static std::string Token(std::int64_t exp) { return JwtUtility::EncodeJwt(json{{"exp", exp}}, "k"); }
   void AcceptLogin(int coin = 120) {
     Script("/api/v1/user/login", [coin](const json&) {

@@ -9,7 +9,6 @@
 #include "sdk/Ads/ZorbelAdsBase.h"
 #include "sdk/Ads/ZorbelReward.h"
 #include "sdk/Modules/JwtUtility.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
@@ -69,7 +68,6 @@ class ZorbelReplyTest : public sdktest::SdkFixture {
                                   true, "LOGIN_SUCCESS", "");
   }
   void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
     server.reset();
     SdkFixture::TearDown();
   }
@@ -153,7 +151,7 @@ TEST_F(ZorbelReplyTest, AnUnreadableReplyFailsEveryRequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ZorbelLoginSupport::ResetForNewRun();
+    NewRun();
     Answer(c.text, c.type);
     auto login = Await(ZorbelSupport::LoginAsync());
     EXPECT_TRUE(Unreadable(login)) << login.ToString();
@@ -188,7 +186,7 @@ TEST_F(ZorbelReplyTest, ASuccessReplyWithoutWhatItsRequestNeedsIsAFailure) {
   };
   for (const auto& c : logIns) {
     SCOPED_TRACE(c.name);
-    ZorbelLoginSupport::ResetForNewRun();
+    NewRun();
     Answer(c.reply);
     EXPECT_TRUE(Unreadable(Await(ZorbelSupport::LoginAsync())));
     EXPECT_NE(ZorbelSupport::GetUser(), nullptr);

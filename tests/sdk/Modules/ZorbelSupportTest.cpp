@@ -2,7 +2,13 @@
 
 #include "engine/App/Engine.h"
 #include "engine/Core/Log.h"
+#include "sdk/Ads/AdsRewardCountDownPopup.h"
+#include "sdk/Ads/ZorbelAdsNull.h"
+#include "sdk/GoogleAdMob/ZorbelAdModAd.h"
+#include "sdk/Modules/JwtUtility.h"
 #include "sdk/Modules/ZorbelCore.h"
+#include "sdk/Modules/ZorbelLoginSupport.h"
+#include "sdk/Tapjoy/ZorbelSupportTapjoy.h"
 #include "sdk/Modules/ZorbelUser.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "engine/Scene/SceneManager.h"
@@ -107,6 +113,35 @@ TEST_F(ZorbelSupportTest, NoMemberThrowsAcrossTheFacadeWithoutItsTarget) {
   EXPECT_FALSE(ZorbelSupport::onInternetDisconnected());
   EXPECT_FALSE(Await(ZorbelSupport::RefreshUserAsync())->isSuccess);
   EXPECT_GE(engine::Log::CountAt(engine::LogLevel::Error), 6u);
+}
+
+// A new engine is a new run of the SDK: nothing of the last one's state carries over.
+TEST_F(ZorbelSupportTest, ANewEngineStartsTheSdkAfresh) {
+  LogIn({{"adMob", json::object()}});
+  GoogleAdsMob::ZorbelAdModAd::InitializeOnLoad();
+  ZorbelSupport::SetIdleOfferHold([] { return true; });
+  JwtUtility::SetUtcClock([] { return std::int64_t{1}; });
+  Tabjoy::ZorbelSupportTapjoy::TapJopyOnConnectSuccess = [] {};
+  AdsRewardCountDownPopup::isShowing = true;
+  ASSERT_TRUE(ZorbelSupport::IsLoggeds());
+  ASSERT_FALSE(ZorbelHttpSupport::Token().empty());
+  ASSERT_EQ(&ZorbelSupport::Ads(), static_cast<IZorbelAds*>(GoogleAdsMob::ZorbelAdModAd::Instance()));
+
+  NewRun();
+  EXPECT_EQ(ZorbelSupport::GetUser(), nullptr);
+  EXPECT_FALSE(ZorbelSupport::IsLoggeds());
+  EXPECT_EQ(ZorbelLoginSupport::adMode, AdMode::IronSource);
+  EXPECT_EQ(ZorbelHttpSupport::Token(), "");
+  EXPECT_EQ(GoogleAdsMob::ZorbelAdModAd::Instance(), nullptr);
+  EXPECT_NE(dynamic_cast<ZorbelAdsNull*>(&ZorbelSupport::Ads()), nullptr);
+  EXPECT_FALSE(*GoogleAdsMob::ZorbelAdModAd::idleOfferHold);
+  EXPECT_GT(JwtUtility::UtcNowSeconds(), 1'700'000'000);
+  EXPECT_FALSE(*Tabjoy::ZorbelSupportTapjoy::TapJopyOnConnectSuccess);
+  EXPECT_FALSE(AdsRewardCountDownPopup::isShowing);
+  // The new run logs in as the first did.
+  LogIn(json::object());
+  EXPECT_TRUE(ZorbelSupport::IsLoggeds());
+  EXPECT_EQ(SeenAt("/api/v1/user/login").size(), 2u);
 }
 
 TEST_F(ZorbelSupportTest, StartUpHookCreatesThePluginAndTheConsoleOnlyInDebugMode) {

@@ -107,14 +107,14 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     settings.Set("ZorbelConfig.caFile", TrustedPki().caFile.string());
     ZorbelConfig::Reload();
     engine::Log::Clear();
-    ZorbelHttpSupport::SetToken("");
-    ZorbelHttpSupport::SetLoginHook(&FakeLogin);
-    ZorbelHttpSupport::SetTokenExpiryHook(nullptr);
-    ZorbelHttpSupport::SetFakeServerHook(nullptr);
     loginCount = 0;
 
     driver = std::make_unique<engine::HeadlessDriver>();
     InstallSdk(driver->GetEngine());
+    // The HTTP layer alone: the device log-in stand-in, no token check, no offline server.
+    ZorbelHttpSupport::SetLoginHook(&FakeLogin);
+    ZorbelHttpSupport::SetTokenExpiryHook(nullptr);
+    ZorbelHttpSupport::SetFakeServerHook(nullptr);
     http = &engine::World::Get().CreateEntity("ZorbelPlugin").AddComponent<ZorbelHttpSupport>();
     ZorbelFireBaseInit::InitializeOnLoad();
     ASSERT_TRUE(driver->RunUntil([] { return ZorbelFireBaseInit::Instance()->IsFirebaseInitialized(); }, 5.0));
@@ -126,9 +126,6 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     driver.reset();
     server.reset();
     engine::Settings::Current() = engine::Settings();
-    ZorbelConfig::Reload();
-    ZorbelHttpSupport::SetLoginHook(nullptr);
-    ZorbelHttpSupport::SetToken("");
   }
 
   void Configure(const std::string& key, nlohmann::json value) {

@@ -102,7 +102,6 @@ TEST_F(ZorbelSupportTapjoyTest, ConnectFailureIsLoggedAsAnErrorAndRaised) {
   LogIn();
   ZorbelSupport::InitTapJoy();
   driver->RunFor(2.0);
-  ZorbelSupportTapjoy::TapJopyOnConnectFailed = {};
   EXPECT_FALSE(failed.empty());
   EXPECT_GE(engine::Log::CountAt(engine::LogLevel::Error), 1u);
   EXPECT_FALSE(Await(ZorbelSupport::ShowTapJoyAsync()));
@@ -137,7 +136,6 @@ TEST_F(ZorbelSupportTapjoyTest, InstallingTwiceLeavesOneSubscriptionPerEvent) {
   int successes = 0;
   ZorbelSupportTapjoy::TapJopyOnConnectSuccess = [&] { ++successes; };
   driver->RunFor(1.0);  // the second connect's answer
-  ZorbelSupportTapjoy::TapJopyOnConnectSuccess = {};
   EXPECT_EQ(successes, 1);
 }
 

@@ -36,10 +36,6 @@ class SdkTestSceneTest : public sdktest::SdkFixture {
     SetConfig("isDebugMode", true);
     if (!driver->GetEngine().GetSystem<engine::UiSystem>()) driver->GetEngine().AddSystem<engine::UiSystem>();
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   // As the program does with --scene SdkTestScene: the SDK's hooks, then the scene first.
   void OpenFirst() {
     ZorbelSupport::RegisterLoadHooks();

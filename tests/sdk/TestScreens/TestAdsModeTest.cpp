@@ -32,10 +32,6 @@ class TestAdsModeTest : public sdktest::SdkFixture {
     screen = &engine::World::Get().CreateEntity("TestAdsMode").AddComponent<TestAdsMode>();
     driver->Step();
   }
-  void TearDown() override {
-    ZorbelSupport::SetAds(nullptr);
-    SdkFixture::TearDown();
-  }
   void LogIn() {
     UseOfflineFakeServer();
     ASSERT_TRUE(Await(ZorbelSupport::LoginAsync()).isSuccess);
@@ -91,7 +87,6 @@ TEST_F(TestAdsModeTest, ShowTokenNeverWritesTheToken) {
   screen->ShowToken();
   ZorbelHttpSupport::SetToken(token);
   screen->ShowToken();
-  ZorbelHttpSupport::SetToken("");
   ASSERT_TRUE(engine::Log::Contains("No bearer token is held"));
   ASSERT_TRUE(engine::Log::Contains("A bearer token is held"));
   for (auto& line : engine::Log::Lines()) {

@@ -50,11 +50,12 @@ class TestGameConfigTest : public sdktest::SdkFixture {
     }
     return failed;
   }
+  // The screen of the current engine, made on first use.
   UnitTestAdsMob& screen() {
-    if (!screen_) screen_ = &engine::World::Get().CreateEntity("UnitTestAdsMob").AddComponent<UnitTestAdsMob>();
-    return *screen_;
+    if (!screen_.Get()) screen_ = engine::MakeRef(&engine::World::Get().CreateEntity("UnitTestAdsMob").AddComponent<UnitTestAdsMob>());
+    return *screen_.Get();
   }
-  UnitTestAdsMob* screen_ = nullptr;
+  engine::Ref<UnitTestAdsMob> screen_;
 };
 
 TEST_F(TestGameConfigTest, EachReadPassesOrFailsOnItsOwnMember) {
@@ -76,7 +77,7 @@ TEST_F(TestGameConfigTest, EachReadPassesOrFailsOnItsOwnMember) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ZorbelLoginSupport::ResetForNewRun();
+    NewRun();
     auto config = GoodConfig();
     c.change(config);
     LogInWith(config);

@@ -3,12 +3,10 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "sdk/Modules/Base64.h"
-#include "sdk/Modules/DataSave.h"
 #include "sdk/Modules/FakeServer.h"
 #include "sdk/Modules/JwtUtility.h"
 #include "sdk/Modules/ZorbelConfig.h"
 #include "sdk/Modules/ZorbelCore.h"
-#include "sdk/Modules/ZorbelLoginSupport.h"
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "sdk/SdkApp.h"
@@ -23,24 +21,28 @@ void SdkFixture::SetUp() {
   engine::Settings::Current().Set("dataFolder", folder.string());
   engine::Settings::Current().Set("applicationId", "com.woodspin.test");
   engine::Preferences::Open(folder / "preferences.sqlite");
-  DataSave::DeleteAll();
-  ZorbelLoginSupport::ResetForNewRun();
-  ZorbelSupport::SetAds(nullptr);
   engine::Log::SetEchoToStderr(false);
   engine::Log::Clear();
+  UseScriptedBackend();
+  StartEngine();
+}
+
+void SdkFixture::StartEngine() {
   driver = std::make_unique<engine::HeadlessDriver>();
   InstallSdk(driver->GetEngine());
-  UseScriptedBackend();
+  ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string& body) { return Answer(path, body); });
   ZorbelCore::InitializeOnLoad();
+}
+
+void SdkFixture::NewRun() {
+  driver.reset();
+  StartEngine();
 }
 
 void SdkFixture::TearDown() {
   driver.reset();
-  ZorbelLoginSupport::ResetForNewRun();
-  JwtUtility::SetUtcClock({});
   engine::Preferences::Close();
   engine::Settings::Current() = engine::Settings();
-  ZorbelConfig::Reload();
   engine::Log::SetEchoToStderr(true);
 }
 
@@ -49,25 +51,23 @@ void SdkFixture::SetConfig(const std::string& field, nlohmann::json value) {
   ZorbelConfig::Reload();
 }
 
+std::optional<std::string> SdkFixture::Answer(const std::string& path, const std::string& body) {
+  auto parsed = body.empty() ? nlohmann::json() : nlohmann::json::parse(body);
+  seen.push_back({path, parsed});
+  if (offlineServer) return FakeServer::Instance.GetFakeUrl(path, body);
+  auto it = script.find(path);
+  if (it == script.end()) return std::nullopt;
+  return it->second(parsed);
+}
+
 void SdkFixture::UseScriptedBackend() {
   SetConfig("isFakeServer", true);
-  ZorbelSupport::Initialise();
-  ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string& body) -> std::optional<std::string> {
-    auto parsed = body.empty() ? nlohmann::json() : nlohmann::json::parse(body);
-    seen.push_back({path, parsed});
-    auto it = script.find(path);
-    if (it == script.end()) return std::nullopt;
-    return it->second(parsed);
-  });
+  offlineServer = false;
 }
 
 void SdkFixture::UseOfflineFakeServer() {
   SetConfig("isFakeServer", true);
-  ZorbelSupport::Initialise();
-  ZorbelHttpSupport::SetFakeServerHook([this](const std::string& path, const std::string& body) {
-    seen.push_back({path, body.empty() ? nlohmann::json() : nlohmann::json::parse(body)});
-    return FakeServer::Instance.GetFakeUrl(path, body);
-  });
+  offlineServer = true;
 }
 
 void SdkFixture::UseUnreachableBackend() {

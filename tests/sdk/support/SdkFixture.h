@@ -23,15 +23,19 @@ struct Seen {
 };
 
 // A fresh device for every test: its own data folder, stored preferences and
-// SDK settings, the SDK's plug-in object, and no log-in state. The back-end is
-// either scripted (answers through the offline-server hook, one frame later),
-// the real offline server, or unreachable (a closed loopback port).
+// SDK settings, and a new engine with the SDK's plug-in object (so no log-in
+// state). The back-end is either scripted (answers through the offline-server
+// hook, one frame later), the real offline server, or unreachable (a closed
+// loopback port).
 class SdkFixture : public ::testing::Test {
  protected:
   using Reply = std::function<std::optional<std::string>(const nlohmann::json& body)>;
 
   void SetUp() override;
   void TearDown() override;
+  // The program starts again on the same device: a new engine, so a new run of
+  // the SDK (no account, no token), with the same settings, store and back-end.
+  void NewRun();
 
   // Scripted back-end: `reply` answers `path`; unknown paths get no text.
   void Script(const std::string& path, Reply reply);
@@ -61,6 +65,12 @@ class SdkFixture : public ::testing::Test {
   std::unique_ptr<engine::HeadlessDriver> driver;
   std::vector<Seen> seen;
   std::map<std::string, Reply> script;
+
+ private:
+  void StartEngine();
+  // The offline-server hook's answer: the offline server's or the script's.
+  std::optional<std::string> Answer(const std::string& path, const std::string& body);
+  bool offlineServer = false;
 };
 
 // A reply envelope with the given data.
