@@ -105,7 +105,6 @@ class ZorbelHttpSupportTest : public ::testing::Test {
     settings.Set("ZorbelConfig.domain", server->Origin());
     settings.Set("ZorbelConfig.probeUrl", server->Origin() + "/ok");
     settings.Set("ZorbelConfig.caFile", TrustedPki().caFile.string());
-    ZorbelConfig::Reload();
     engine::Log::Clear();
     loginCount = 0;
 
