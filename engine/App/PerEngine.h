@@ -55,6 +55,12 @@ class PerEngine final : detail::PerEngineSlot {
     if constexpr (std::is_pointer_v<T>) return value_;
     else return &value_;
   }
+  // Compares as the value does (`name == "Knife_01"`, which a conversion alone does not reach).
+  template <class U>
+    requires(!std::is_base_of_v<detail::PerEngineSlot, U>) && requires(const T& t, const U& u) { t == u; }
+  bool operator==(const U& other) const {
+    return value_ == other;
+  }
   template <class U>
     requires std::is_assignable_v<T&, U&&>
   PerEngine& operator=(U&& value) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -8,7 +9,7 @@ namespace game {
 // scene loads, a later copy destroys its object at the end of the frame.
 class GameMaster : public engine::Component {
  public:
-  static inline engine::Ref<GameMaster> instance{};
+  static inline PerEngineRef<GameMaster> instance{};
 
  protected:
   void Awake() override;

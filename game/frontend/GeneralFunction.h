@@ -9,6 +9,7 @@
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
 #include "engine/Tasks/Task.h"
+#include "game/PerEngineRef.h"
 
 namespace engine {
 class Entity;
@@ -33,7 +34,7 @@ class GeneralFunction : public engine::Component {
   static constexpr double ReLoginSeconds = 5.0;
   static inline const std::string ExitMessage = "Press again to exit game";
 
-  static inline engine::Ref<GeneralFunction> intance{};
+  static inline PerEngineRef<GeneralFunction> intance{};
 
   // When the back key last showed the exit message, on the game clock; none before the first.
   std::optional<double> EscTime;

@@ -3,6 +3,7 @@
 
 #include "engine/Core/Listeners.h"
 #include "engine/Scene/Component.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ class ScreenFader : public engine::Component {
   static constexpr const char* DarkState = "ScreenFader_Out";
 
   // The last fader created.
-  static inline engine::Ref<ScreenFader> instance{};
+  static inline PerEngineRef<ScreenFader> instance{};
 
   // Darkens the screen; onComplete runs DURATION s of game time later.
   void FadeOut(std::function<void()> onComplete = {});

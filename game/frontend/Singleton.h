@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Scene/World.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -10,8 +11,8 @@ namespace game {
 // whole object at the end of the frame. T names itself with
 // `static constexpr const char* TypeName`.
 //
-// The kept instance is a weak handle: it turns absent with its object, so a
-// fresh engine (a new test) starts without one.
+// The kept instance is a weak handle of the current engine: it turns absent
+// with its object, and a new engine (a new test) starts without one.
 template <class T>
 class Singleton : public engine::Component {
  public:
@@ -48,7 +49,7 @@ class Singleton : public engine::Component {
   bool IsDuplicate() const { return duplicate_; }
 
  private:
-  static inline engine::Ref<T> instance_{};
+  static inline PerEngineRef<T> instance_{};
   bool duplicate_ = false;
 };
 

@@ -3,13 +3,14 @@
 
 #include "engine/Scene/Component.h"
 #include "engine/Tweens/TweenSystem.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
 // The shake settings of the play camera; each knife that sticks shakes it.
 class CameraShake : public engine::Component {
  public:
-  static inline engine::Ref<CameraShake> Instance{};
+  static inline PerEngineRef<CameraShake> Instance{};
 
   engine::Ref<engine::Entity> m_Camera;
   float duration = 0.1f;

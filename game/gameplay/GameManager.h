@@ -3,10 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/App/PerEngine.h"
+
 namespace game {
 
 // An int of the run state whose every change refreshes the play labels while
-// a play scene runs.
+// a play scene runs. Each engine starts it at 0.
 class RunValue {
  public:
   operator int() const { return value_; }
@@ -14,7 +16,7 @@ class RunValue {
   RunValue& operator+=(int delta) { return *this = value_ + delta; }
 
  private:
-  int value_ = 0;
+  engine::PerEngine<int> value_{0};
 };
 
 // An int kept in the stored preferences; every read and write goes to the
@@ -49,12 +51,14 @@ class StoredTime {
 };
 
 // The game's static state: the run (score, stage, game over), the equipped
-// knife, the visible world size and the records stored on the device.
+// knife, the visible world size and the records stored on the device. The
+// run state and the clock belong to the current engine; the records are the
+// stored preferences' (the members only name their keys).
 class GameManager {
  public:
-  static inline bool isGameOver = false;
+  static inline engine::PerEngine<bool> isGameOver{false};
   // The equipped knife template; empty throws the default knife.
-  static inline std::string selectedKnifePrefab{};
+  static inline engine::PerEngine<std::string> selectedKnifePrefab{};
   static inline RunValue score{};
   static inline RunValue Stage{};
 
@@ -70,8 +74,8 @@ class GameManager {
   static inline StoredTime NextGiftTime{"LastBonusTime"};
 
   // The device's clock; tests put their own in its place (empty: the system clock).
-  static inline std::function<std::chrono::system_clock::time_point()> clock{};
-  static std::chrono::system_clock::time_point Now() { return clock ? clock() : std::chrono::system_clock::now(); }
+  static inline engine::PerEngine<std::function<std::chrono::system_clock::time_point()>> clock{};
+  static std::chrono::system_clock::time_point Now() { return *clock ? (*clock)() : std::chrono::system_clock::now(); }
 
   // Negative once the gift time has passed.
   static std::chrono::system_clock::duration RemendingTimeSpanForGift();

@@ -195,7 +195,7 @@ engine::Task<> GamePlayManager::GenerateKnife() {
   auto* circle = currentCircle.Get();
   if (!spawn || !circle || totalSpawnKnife >= circle->totalKnife || GameManager::isGameOver) co_return;
   totalSpawnKnife += 1;
-  const std::string& prefab = GameManager::selectedKnifePrefab.empty() ? knifePrefab : GameManager::selectedKnifePrefab;
+  const std::string& prefab = GameManager::selectedKnifePrefab->empty() ? knifePrefab : *GameManager::selectedKnifePrefab;
   auto& entity = engine::Templates::Instantiate(prefab, spawn);
   auto& t = entity.GetTransform();
   t.SetPosition(spawn->GetTransform().Position() - engine::Vec2{0.f, 2.f});

@@ -9,6 +9,7 @@
 #include "engine/UI/Label.h"
 #include "engine/UI/UiImage.h"
 #include "game/gameplay/Bosses.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ class Knife;
 class GamePlayManager : public engine::Component {
  public:
   // The first live manager; wheels and knives reach it here.
-  static inline engine::Ref<GamePlayManager> instance{};
+  static inline PerEngineRef<GamePlayManager> instance{};
 
   // Circle Setting
   std::vector<std::string> circlePrefabs;  // wheel templates of the normal stages

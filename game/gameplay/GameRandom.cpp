@@ -2,15 +2,16 @@
 
 #include <random>
 
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Settings.h"
 
 namespace game {
 namespace {
 
-std::mt19937& Engine() {
-  static std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
+// Each engine starts from the same unseeded state; the game seeds it when it is installed.
+engine::PerEngine<std::mt19937> source{std::mt19937{std::random_device{}()}};
+
+std::mt19937& Engine() { return *source; }
 
 }  // namespace
 

@@ -4,13 +4,14 @@
 
 #include "engine/Core/Math.h"
 #include "engine/Scene/Component.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
 // One icon per knife of the stage; spent knives are greyed out.
 class KnifeCounter : public engine::Component {
  public:
-  static inline engine::Ref<KnifeCounter> intance{};
+  static inline PerEngineRef<KnifeCounter> intance{};
 
   std::string knifeIcon;  // icon template carrying an image
   engine::Color activeColor = engine::Color::White();

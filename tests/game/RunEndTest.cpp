@@ -36,7 +36,7 @@ TEST_F(RunEndTest, KnifeOnKnifeEndsTheRunOnceAndTheViewFollowsHalfASecondLater) 
   ASSERT_TRUE(WaitForKnife());
   auto* thrown = InHand();
   Tap();
-  ASSERT_TRUE(driver_->RunUntil([] { return GameManager::isGameOver; }, 2.0));
+  ASSERT_TRUE(driver_->RunUntil([] { return static_cast<bool>(GameManager::isGameOver); }, 2.0));
   EXPECT_TRUE(thrown->isHitted);
   EXPECT_EQ(Endings(), 1u);
   EXPECT_EQ(Wheel()->hitedKnife.size(), 0u);

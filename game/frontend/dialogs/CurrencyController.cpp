@@ -13,15 +13,15 @@ void CurrencyController::SetBalance(int value) {
 
 void CurrencyController::CreditBalance(int value) {
   SetBalance(GetBalance() + value);
-  onBalanceChanged.Invoke();
-  onBallanceIncreased.Invoke(value);
+  onBalanceChanged->Invoke();
+  onBallanceIncreased->Invoke(value);
 }
 
 bool CurrencyController::DebitBalance(int value) {
   const int balance = GetBalance();
   if (value > balance) return false;
   SetBalance(balance - value);
-  onBalanceChanged.Invoke();
+  onBalanceChanged->Invoke();
   return true;
 }
 

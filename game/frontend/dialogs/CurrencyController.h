@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/App/PerEngine.h"
 #include "engine/Core/Listeners.h"
 
 namespace game {
@@ -17,8 +18,8 @@ class CurrencyController {
   // False, changing nothing, when the balance is short.
   static bool DebitBalance(int value);
 
-  static inline engine::Listeners<> onBalanceChanged{};
-  static inline engine::Listeners<int> onBallanceIncreased{};
+  static inline engine::PerEngine<engine::Listeners<>> onBalanceChanged{};
+  static inline engine::PerEngine<engine::Listeners<int>> onBallanceIncreased{};
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
 #include "game/frontend/dialogs/Dialog.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ enum class DialogShow {
 class DialogController : public engine::Component {
  public:
   // The last controller created.
-  static inline engine::Ref<DialogController> instance{};
+  static inline PerEngineRef<DialogController> instance{};
 
   engine::Ref<Dialog> current;
   std::vector<std::string> baseDialogs;  // dialog template names, indexed by DialogType

@@ -8,6 +8,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Label.h"
 #include "engine/UI/UiImage.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ class MainMenu : public engine::Component {
   std::string giftParticle;  // template copied into the scene when the gift is taken
   engine::Ref<engine::UiImage> selectedKnifeImage;
   engine::Ref<engine::Button> buttonShop, buttonSkin, buttonDailyReward;
-  static inline engine::Ref<MainMenu> intance{};
+  static inline PerEngineRef<MainMenu> intance{};
   engine::Ref<engine::CanvasGroup> baseScreenCanvasGroup;
   engine::Ref<engine::Label> bestScore, bestStage;
   int timeForNextGift = 480;  // minutes

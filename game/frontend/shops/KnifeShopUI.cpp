@@ -91,7 +91,7 @@ void KnifeShopUI::EquipSelectedKnife() {
     GameManager::selectedKnifePrefab = lists.boss[index - NormalKnifeCount];
   } else {
     engine::Log::Warning("stored knife index " + std::to_string(index) + " names no knife; the default knife is used");
-    GameManager::selectedKnifePrefab.clear();
+    GameManager::selectedKnifePrefab->clear();
   }
 }
 

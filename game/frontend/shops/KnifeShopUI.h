@@ -12,6 +12,7 @@
 #include "engine/UI/UiImage.h"
 #include "game/frontend/AdCountDown.h"
 #include "game/frontend/popups/UIBase.h"
+#include "game/PerEngineRef.h"
 
 namespace game {
 
@@ -23,8 +24,8 @@ class ShopItem;
 class KnifeShopUI : public UIBase {
  public:
   static constexpr int NormalKnifeCount = 20;
-  static inline engine::Ref<KnifeShopUI> intance{};
-  static inline engine::Ref<ShopItem> selectedItem{};
+  static inline PerEngineRef<KnifeShopUI> intance{};
+  static inline PerEngineRef<ShopItem> selectedItem{};
 
   // The two knife lists of game/shop/KnifeShop.json; the normal one holds exactly 20.
   static void LoadLists();

@@ -5,6 +5,7 @@
 
 #include "engine/Scene/Component.h"
 #include "engine/Tasks/Task.h"
+#include "game/PerEngineRef.h"
 
 namespace engine {
 class AudioClip;
@@ -21,7 +22,7 @@ class Music : public engine::Component {
  public:
   enum class Type { None = 0, MainMusic = 1 };
 
-  static inline engine::Ref<Music> instance{};
+  static inline PerEngineRef<Music> instance{};
 
   engine::Ref<engine::AudioSource> audioSource;
   std::vector<std::string> musicClips;  // clip names, indexed by Type

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/Scene/Ref.h"
+#include "game/PerEngineRef.h"
 
 namespace engine {
 class Component;
@@ -17,7 +18,7 @@ class Timer {
   using Task = std::function<void()>;
 
   // The component the last callback was scheduled on.
-  static inline engine::Ref<engine::Component> behaviour{};
+  static inline PerEngineRef<engine::Component> behaviour{};
 
   static void Schedule(engine::Component& behaviour, float delay, Task task);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Scene/Component.h"
 #include "engine/Scene/Ref.h"
+#include "game/PerEngineRef.h"
 
 namespace engine {
 class Animator;
@@ -27,7 +28,7 @@ class Toast : public engine::Component {
   };
 
   // The last toast object created.
-  static inline engine::Ref<Toast> instance{};
+  static inline PerEngineRef<Toast> instance{};
 
   engine::Ref<engine::RectTransform> backgroundTransform;
   engine::Ref<engine::RectTransform> messageTransform;

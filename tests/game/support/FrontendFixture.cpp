@@ -69,7 +69,6 @@ void FrontendTest::SetUp() {
 void FrontendTest::TearDown() {
   GameTest::TearDown();
   probe_.reset();
-  GameManager::clock = {};
   engine::Log::SetEchoToStderr(true);
 }
 
@@ -96,6 +95,8 @@ void FrontendTest::Restart(Exit exit) {
   } else {
     driver_->Step();
   }
+  // The device's clock outlives the program; the game's hold on it goes with the engine.
+  auto deviceClock = GameManager::clock.Value();
   driver_.reset();
   engine::Preferences::Close();
   engine::Preferences::Open(file);
@@ -103,6 +104,7 @@ void FrontendTest::Restart(Exit exit) {
   driver_ = std::make_unique<engine::HeadlessDriver>();
   driver_->GetEngine().AddSystem<engine::AudioSystem>();
   InstallGame(driver_->GetEngine());
+  GameManager::clock = std::move(deviceClock);
   AddSpritesOfArtSizes();
   UseScriptedBackend();
   ASSERT_TRUE(StartShell(*driver_));

@@ -51,8 +51,8 @@ TEST(CurrencyControllerTest, TheStoredBalanceStartsAtTenAndIsNeverOverdrawn) {
   FreshDevice device;
   EXPECT_EQ(CurrencyController::GetBalance(), 10);
   int changes = 0, increased = 0;
-  auto a = CurrencyController::onBalanceChanged.Subscribe([&] { ++changes; });
-  auto b = CurrencyController::onBallanceIncreased.Subscribe([&](int v) { increased += v; });
+  auto a = CurrencyController::onBalanceChanged->Subscribe([&] { ++changes; });
+  auto b = CurrencyController::onBallanceIncreased->Subscribe([&](int v) { increased += v; });
   EXPECT_FALSE(CurrencyController::DebitBalance(11));
   EXPECT_EQ(CurrencyController::GetBalance(), 10);
   EXPECT_EQ(changes, 0);
