@@ -121,5 +121,29 @@ TEST_F(RecordsTest, AKillBeforeTheWriteLosesNothingStoredBefore) {
   EXPECT_EQ(static_cast<int>(GameManager::SelectedKnifeIndex), 4);
 }
 
+// What one engine's run leaves (a lost run, a score, the equipped knife, a
+// test's clock, draws from the random source) is not the next engine's start.
+TEST(GameStateTest, ANewEngineFindsTheRunTheClockAndTheRandomSourceAtTheirStart) {
+  std::vector<int> firstDraws;
+  {
+    engine::HeadlessDriver first;
+    for (int i = 0; i < 3; ++i) firstDraws.push_back(GameRandom::RangeInclusive(0, 1'000'000));
+    GameManager::isGameOver = true;
+    GameManager::score = 12;
+    GameManager::Stage = 4;
+    GameManager::selectedKnifePrefab = "Knife_07";
+    GameManager::clock = [] { return system_clock::time_point{}; };
+  }
+  engine::HeadlessDriver second;
+  EXPECT_FALSE(GameManager::isGameOver);
+  EXPECT_EQ(static_cast<int>(GameManager::score), 0);
+  EXPECT_EQ(static_cast<int>(GameManager::Stage), 0);
+  EXPECT_EQ(GameManager::selectedKnifePrefab, "");
+  EXPECT_NE(GameManager::Now(), system_clock::time_point{});
+  std::vector<int> secondDraws;
+  for (int i = 0; i < 3; ++i) secondDraws.push_back(GameRandom::RangeInclusive(0, 1'000'000));
+  EXPECT_EQ(secondDraws, firstDraws);
+}
+
 }  // namespace
 }  // namespace game::testing
