@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/App/HeadlessDriver.h"
 #include "engine/Audio/AudioSystem.h"
@@ -63,20 +64,26 @@ class InstalledGameTest : public ::testing::Test {
     device_.reset();
   }
 
+  template <class T>
+  T Await(engine::Task<T> task, double maxSeconds = 10.0) {
+    EXPECT_TRUE(driver_->RunUntil([&] { return task.IsDone(); }, maxSeconds)) << "task still pending";
+    return task.Result();
+  }
+  void Await(engine::Task<> task, double maxSeconds = 10.0) {
+    EXPECT_TRUE(driver_->RunUntil([&] { return task.IsDone(); }, maxSeconds)) << "task still pending";
+  }
+
   std::unique_ptr<FreshDevice> device_;
   std::unique_ptr<engine::HeadlessDriver> driver_;
 };
 
-// The game on the headless driver on a fresh device, started as a player
-// starts it (the home scene's start-up against the offline server), with a
-// seeded random source; the play scene is built on demand.
-class GameTest : public InstalledGameTest {
+// The installed game with blank art of the art's sizes and no scene loaded;
+// the play scene is built on demand.
+class PlayTest : public InstalledGameTest {
  public:
   void SetUp() override {
     InstalledGameTest::SetUp();
     AddSpritesOfArtSizes();
-    ASSERT_TRUE(StartShell(*driver_));
-    GameRandom::Seed(1234);
   }
 
   // Builds the play scene and runs its first frame, starting at `startStage`.
@@ -141,7 +148,55 @@ class GameTest : public InstalledGameTest {
   bool ClearStage(double maxSeconds = 120.0);
 };
 
-inline bool GameTest::ClearStage(double maxSeconds) {
+// The game on the headless driver on a fresh device, started as a player
+// starts it (the home scene's start-up against the offline server), with a
+// seeded random source.
+class GameTest : public PlayTest {
+ public:
+  void SetUp() override {
+    PlayTest::SetUp();
+    ASSERT_TRUE(StartShell(*driver_));
+    GameRandom::Seed(1234);
+  }
+};
+
+// One part of the front end on its own, with no start-up and no log-in: the
+// installed game on a fresh device (its stored preferences; coins without an
+// account stay on the device) and a seeded random source. BuildScene makes a
+// canvas holding the named templates and the parts the start-up object holds
+// (the currency bar, the loading screen, the toast strip), under that object
+// as their holder only: it is disabled in its description, so its start-up
+// (loading screen, log-in, banner) never runs and it registers no popups.
+class ComponentTest : public PlayTest {
+ public:
+  void SetUp() override {
+    PlayTest::SetUp();
+    GameRandom::Seed(1234);
+  }
+  void Step(int frames = 1) { driver_->Step(frames); }
+  void RunFor(double seconds) { driver_->RunFor(seconds); }
+  void BuildScene(const std::vector<std::string>& parts) {
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& part : parts) children.push_back({{"template", part}});
+    for (const char* part : {"CurrencyUI", "LoadingUI", "ToastMessage"}) children.push_back({{"template", part}});
+    engine::Templates::Add({{"name", "ComponentScene"},
+                            {"components",
+                             {{{"type", "RectTransform"}},
+                              {{"type", "Canvas"}, {"sortingOrder", 100}},
+                              {{"type", "CanvasRaycaster"}},
+                              {{"type", "GeneralFunction"},
+                               {"enabled", false},
+                               {"currencyUI", "CurrencyUI"},
+                               {"loadingUI", "LoadingUI"},
+                               {"toastMessage", "ToastMessage"}}}},
+                            {"children", children}});
+    engine::Templates::Instantiate("SoundManager");  // the clicks' sounds, as the home scene has them
+    engine::Templates::Instantiate("ComponentScene");
+    driver_->Step();
+  }
+};
+
+inline bool PlayTest::ClearStage(double maxSeconds) {
   BotPlayer bot(*driver_);
   const int stage = GameManager::Stage;
   return driver_->RunUntil(

@@ -6,16 +6,31 @@
 #include "game/frontend/toasts/Toast.h"
 #include "game/frontend/toasts/ToastHelper.h"
 #include "game/frontend/toasts/ToastMessage.h"
+#include "tests/game/GameFixture.h"
 #include "tests/game/frontend/ShellFixture.h"
 
 namespace game::testing {
 namespace {
 
-class ToastTest : public StartedShellTest {
+// The start-up object's toast strip, over either fixture.
+template <class Base>
+class ToastFixture : public Base {
  protected:
-  ToastMessage& Strip() { return *Shell().toastMessage; }
+  ToastMessage& Strip() { return *GeneralFunction::intance->toastMessage; }
   float StripY() { return Strip().rectTransform->AnchoredPosition().y; }
 };
+
+// The toast strip and the template toast on their own.
+class ToastTest : public ToastFixture<ComponentTest> {
+ protected:
+  void SetUp() override {
+    ComponentTest::SetUp();
+    BuildScene({"Toast"});
+  }
+};
+
+// The strip over the started home scene, whose play button it may block.
+class ToastInShellTest : public ToastFixture<StartedShellTest> {};
 
 TEST_F(ToastTest, ATemporaryToastSlidesUpFadesAndRestsAgainWithoutTakingInput) {
   ToastHelper::ShowTempMessage("Hello");
@@ -42,7 +57,7 @@ TEST_F(ToastTest, AToastDuringAToastIsDroppedAndPleaseWaitDuringASlideIsNotShown
   EXPECT_FALSE(Strip().isShowing());
 }
 
-TEST_F(ToastTest, PleaseWaitSwallowsEveryTapUntilItIsHiddenAndKeepsItsFirstText) {
+TEST_F(ToastInShellTest, PleaseWaitSwallowsEveryTapUntilItIsHiddenAndKeepsItsFirstText) {
   ToastHelper::ShowMessageStoppingGame("Please Wait!");
   ToastHelper::ShowMessageStoppingGame("Other");
   EXPECT_EQ(Strip().information->Text(), "Please Wait!");

@@ -81,15 +81,6 @@ class FrontendTest : public GameTest {
   // The shell's currency bar.
   engine::Entity& CurrencyBar() { return *GeneralFunction::intance->currencyUI; }
 
-  template <class T>
-  T Await(engine::Task<T> task, double maxSeconds = 10.0) {
-    EXPECT_TRUE(driver_->RunUntil([&] { return task.IsDone(); }, maxSeconds)) << "task still pending";
-    return task.Result();
-  }
-  void Await(engine::Task<> task, double maxSeconds = 10.0) {
-    EXPECT_TRUE(driver_->RunUntil([&] { return task.IsDone(); }, maxSeconds)) << "task still pending";
-  }
-
   // The back-end's account.
   int serverMoney = 0;
   int serverCoin = 0;

@@ -14,17 +14,15 @@
 namespace game::testing {
 namespace {
 
-class KnifeShopTest : public FrontendTest {
+// The shop's helpers over either fixture; `OpenShop` opens the shop as the fixture has it.
+template <class Base>
+class KnifeShopFixture : public Base {
  protected:
-  void SetUp() override {
-    FrontendTest::SetUp();
-    LogIn();
-    CurrencyManager::Instance().Initialize();
-  }
   KnifeShopUI& Shop() {
-    if (!shop_) shop_ = &OpenPopup<KnifeShopUI>(UiGameConstants::KnifeShopUI);
+    if (!shop_) shop_ = &OpenShop();
     return *shop_;
   }
+  virtual KnifeShopUI& OpenShop() = 0;
   void SetCoins(int coins) {
     auto& currency = CurrencyManager::Instance();
     currency.IncreaseCoin(coins - currency.Coin());
@@ -36,9 +34,38 @@ class KnifeShopTest : public FrontendTest {
     }
   }
   std::string Toast() { return ToastHelper::CurrentToast(); }
-  void ClearToast() { driver_->RunFor(2.2); }
+  void ClearToast() { this->driver_->RunFor(2.2); }
 
   KnifeShopUI* shop_ = nullptr;
+};
+
+// The shop on its own: its popup and the toast strip on a canvas, the
+// preferences of a fresh device and coins without an account.
+class KnifeShopTest : public KnifeShopFixture<ComponentTest> {
+ protected:
+  void SetUp() override {
+    ComponentTest::SetUp();
+    BuildScene({"KnifeShopUI"});
+    CurrencyManager::Instance().Initialize();
+  }
+  KnifeShopUI& OpenShop() override {
+    auto* shop = engine::World::Get().FindObjectOfType<KnifeShopUI>();
+    shop->Open().Forget();
+    driver_->RunFor(0.6);
+    return *shop;
+  }
+};
+
+// The shop in the started game, logged in to the scripted back-end, for the
+// rolls paid in the back-end's diamonds.
+class KnifeShopAccountTest : public KnifeShopFixture<FrontendTest> {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    LogIn();
+    CurrencyManager::Instance().Initialize();
+  }
+  KnifeShopUI& OpenShop() override { return OpenPopup<KnifeShopUI>(UiGameConstants::KnifeShopUI); }
 };
 
 TEST_F(KnifeShopTest, AFirstRunHasOnlyTheFirstKnifeUnlockedAndEquipped) {
@@ -173,7 +200,7 @@ TEST_F(KnifeShopTest, ARollOrASlideIgnoresPageTurns) {
   EXPECT_EQ(shop.currentPage, 1);
 }
 
-TEST_F(KnifeShopTest, TheBossPageRollIsPaidInDiamondsOnTheBackEndFirst) {
+TEST_F(KnifeShopAccountTest, TheBossPageRollIsPaidInDiamondsOnTheBackEndFirst) {
   struct Case {
     int money;
     bool rolls;
@@ -202,7 +229,7 @@ TEST_F(KnifeShopTest, TheBossPageRollIsPaidInDiamondsOnTheBackEndFirst) {
   }
 }
 
-TEST_F(KnifeShopTest, AFailedBossSpendUnlocksNothing) {
+TEST_F(KnifeShopAccountTest, AFailedBossSpendUnlocksNothing) {
   serverMoney = 50;
   LogIn();
   auto& shop = Shop();
