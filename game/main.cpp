@@ -103,9 +103,10 @@ int RunHeadless(const Options& options) {
 
 int RunWindow(const Options& options) {
   // The loading screen's art decodes while the window opens.
-  game::LoadGameTemplates();
-  if (options.scene == game::SceneNames::HomeScene) game::LoadingUI::DecodeArtAhead();
-  engine::WindowDriver driver;
+  engine::WindowDriver driver(engine::WindowDef{.whileOpening = [&options] {
+    game::LoadGameTemplates();
+    if (options.scene == game::SceneNames::HomeScene) game::LoadingUI::DecodeArtAhead();
+  }});
   driver.GetEngine().AddSystem<engine::AudioSystem>(
       engine::AudioDef::FromSettings(engine::Settings::Current(), engine::AudioBackendKind::Mixer));
   Zorbel::SDK::Ads::InstallSdk(driver.GetEngine());

@@ -86,7 +86,6 @@ void FiveHundredSpritesThreeParticleSystems(benchmark::State& state) {
   for (auto _ : state) driver.Step();
   state.counters["quads"] = render.LastFrameStats().quads;
   bench::ReportFrameShare(state);
-  Sprites::Clear();
 }
 BENCHMARK(FiveHundredSpritesThreeParticleSystems)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -31,7 +31,6 @@ struct Home {
   Home(Drawn drawn, const char* popup) {
     engine::Log::SetEchoToStderr(false);
     device = std::make_unique<testing::FreshDevice>();
-    engine::Templates::Clear();
     driver = std::make_unique<engine::HeadlessDriver>(engine::HeadlessDef{.screenWidth = 540, .screenHeight = 960});
     driver->GetEngine().AddSystem<engine::AudioSystem>();
     InstallGame(driver->GetEngine());
@@ -68,7 +67,6 @@ void BM_HomeFrameWithAPopupOpen_Undrawn(benchmark::State& state) { RunHomeFrames
 void BM_Baseline_OneFullScreenPicture_Drawn540x960(benchmark::State& state) {
   engine::Log::SetEchoToStderr(false);
   testing::FreshDevice device;
-  engine::Templates::Clear();
   engine::HeadlessDriver driver(engine::HeadlessDef{.screenWidth = 540, .screenHeight = 960});
   InstallGame(driver.GetEngine());
   engine::Templates::Build({{"name", "Picture"},

@@ -29,7 +29,6 @@ struct Game {
   Game() {
     engine::Log::SetEchoToStderr(false);
     engine::Preferences::Open(std::filesystem::temp_directory_path() / "woodspin-bench-prefs.sqlite3");
-    engine::Templates::Clear();
     driver = std::make_unique<engine::HeadlessDriver>();
     InstallGame(driver->GetEngine());
     GameRandom::Seed(2024);

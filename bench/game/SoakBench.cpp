@@ -70,7 +70,6 @@ void BM_BotSoakThousandStages(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     const auto prefs = std::filesystem::temp_directory_path() / ("woodspin-soak-" + std::to_string(getpid()) + ".sqlite3");
     engine::Preferences::Open(prefs);
-    engine::Templates::Clear();
     auto driver = std::make_unique<engine::HeadlessDriver>();
     InstallGame(driver->GetEngine());
     GameRandom::Seed(2024);

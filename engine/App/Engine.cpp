@@ -12,6 +12,13 @@
 #include "engine/UI/UiTree.h"
 
 namespace engine {
+namespace detail {
+// The stores of preferences, templates and sprites, each made beside its module.
+std::shared_ptr<void> AdoptPreferences();  // takes over the store opened before the engine
+std::shared_ptr<void> AdoptTemplates();
+std::shared_ptr<void> AdoptSprites();
+}  // namespace detail
+
 namespace {
 Engine* current = nullptr;
 unsigned engines = 0;
@@ -23,6 +30,9 @@ Engine::Engine() : workers_(std::make_unique<WorkerPool>()) {
   serial_ = ++engines;
   Time::Bind(&time_);
   Input::Bind(&input_);
+  owned_.push_back(detail::AdoptPreferences());
+  owned_.push_back(detail::AdoptTemplates());
+  owned_.push_back(detail::AdoptSprites());
   owned_.push_back(detail::AdoptSceneState());
   owned_.push_back(detail::AdoptUiReports());
   owned_.push_back(detail::Adopt<Scheduler>());

@@ -52,6 +52,8 @@ Vec2 WindowDriver::WindowToReference(Vec2 p, Vec2 windowSize, Vec2 referenceSize
 }
 
 WindowDriver::WindowDriver(WindowDef def) : def_(std::move(def)) {
+  engine_ = std::make_unique<Engine>();
+  if (def_.whileOpening) def_.whileOpening();
   sdl_ = std::make_unique<Sdl>();
   // Without a display SDL falls back to a driver that shows nothing; a window
   // nobody can see or close is an error unless that driver was asked for.
@@ -72,7 +74,6 @@ WindowDriver::WindowDriver(WindowDef def) : def_(std::move(def)) {
   if (!sdl_->window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
-  engine_ = std::make_unique<Engine>();
   Screen::SetSize(def_.referenceWidth, def_.referenceHeight);
   RenderSystemDef renderDef{.width = def_.referenceWidth,
                             .height = def_.referenceHeight,

@@ -21,6 +21,9 @@ struct WindowDef {
   int referenceHeight = 1920;
   int windowHeight = 0;  // 0 fits the display's usable height
   std::filesystem::path screenshotFolder{};
+  // Runs once the engine exists, before the window opens: work it starts on
+  // the engine's workers (decoding the first screen's art) goes on meanwhile.
+  std::function<void()> whileOpening{};
 };
 
 // The windowed counterpart of HeadlessDriver: an SDL window whose events feed

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/App/Engine.h"
+#include "engine/Core/EngineOwned.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
@@ -37,6 +38,57 @@ struct PendingSprite {
   std::filesystem::path file;
 };
 
+// Every store's changes take a number of this one count, so a holder of a
+// Sprite* never takes a new engine's store for the one it looked in.
+std::uint64_t NextGeneration() {
+  static std::uint64_t generations = 0;
+  return ++generations;
+}
+
+// Pictures decoded in this process, by file, for every engine: an engine's
+// store starts empty, but what an earlier one decoded is not decoded again.
+// The images are never changed; a file written since is decoded anew.
+class DecodedFiles {
+ public:
+  static DecodedImage Find(const std::filesystem::path& file) {
+    auto it = Files().find(file);
+    return it != Files().end() && it->second.stamp == StampOf(file) ? it->second.image : nullptr;
+  }
+  static void Remember(const std::filesystem::path& file, DecodedImage image) {
+    if (auto stamp = StampOf(file)) Files()[file] = {*stamp, std::move(image)};
+  }
+  // Decodes the file unless it was decoded before.
+  static DecodedImage Load(const std::filesystem::path& file) {
+    if (auto image = Find(file)) return image;
+    auto image = std::make_shared<const Image>(Image::Load(file));
+    Remember(file, image);
+    return image;
+  }
+
+ private:
+  struct Stamp {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(const std::filesystem::path& file) {
+    std::error_code error;
+    Stamp stamp{std::filesystem::last_write_time(file, error), 0};
+    if (!error) stamp.size = std::filesystem::file_size(file, error);
+    if (error) return std::nullopt;
+    return stamp;
+  }
+  struct Entry {
+    Stamp stamp;
+    DecodedImage image;
+  };
+  static std::map<std::filesystem::path, Entry>& Files() {
+    static std::map<std::filesystem::path, Entry> files;
+    return files;
+  }
+};
+
+// The current engine's sprites.
 struct SpriteStore {
   // std::map keeps Sprite addresses stable while others are added.
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
@@ -46,7 +98,7 @@ struct SpriteStore {
   std::set<std::string, std::less<>> reported;
   bool defaultLoaded = false;
   std::string defaultLoadError;  // why the asset folder's art could not be listed
-  std::uint64_t generation = 1;
+  std::uint64_t generation = NextGeneration();
 
   // Background decoding: the flag that stops queued decodes early, and the
   // tasks that take finished ones in.
@@ -67,10 +119,7 @@ struct SpriteStore {
   ~SpriteStore() { StopDecoders(); }
 };
 
-SpriteStore& Store() {
-  static SpriteStore store;
-  return store;
-}
+SpriteStore& Store() { return detail::Owned<SpriteStore>::Get(); }
 
 std::shared_ptr<const Image> PlaceholderImage() {
   static auto image = std::make_shared<const Image>(100, 100, Color8{255, 0, 255, 255});
@@ -158,7 +207,7 @@ void LoadInto(SpriteStore& store, const std::filesystem::path& folder, bool keep
     store.pending.erase(name);
     store.undecoded[name] = std::move(file);
   }
-  ++store.generation;
+  store.generation = NextGeneration();
 }
 
 // What a decode gave: the sprite, or the unreadable PNG logged and the sprite forgotten.
@@ -187,7 +236,11 @@ const Sprite* Decode(SpriteStore& store, std::string_view name) {
     PendingSprite pending = std::move(it->second);
     std::string key = it->first;
     store.pending.erase(it);
-    return Install(store, std::move(key), pending.def, [&pending] { return pending.image.Wait(); });
+    return Install(store, std::move(key), pending.def, [&pending] {
+      auto image = pending.image.Wait();
+      DecodedFiles::Remember(pending.file, image);
+      return image;
+    });
   }
   auto it = store.undecoded.find(name);
   if (it == store.undecoded.end()) return nullptr;
@@ -198,8 +251,7 @@ const Sprite* Decode(SpriteStore& store, std::string_view name) {
   SpriteFile file = std::move(it->second);
   std::string key = it->first;
   store.undecoded.erase(it);
-  return Install(store, std::move(key), file.def,
-                 [&file] { return std::make_shared<const Image>(Image::Load(file.file)); });
+  return Install(store, std::move(key), file.def, [&file] { return DecodedFiles::Load(file.file); });
 }
 
 // SDL keeps an error buffer for each thread that set an error; the workers are not SDL's own.
@@ -246,6 +298,11 @@ void EnsureDefault(SpriteStore& store) {
 }
 
 }  // namespace
+
+namespace detail {
+// Each engine starts with no sprite looked up or decoded (see DecodedFiles).
+std::shared_ptr<void> AdoptSprites() { return Adopt<SpriteStore>(); }
+}  // namespace detail
 
 const Sprite* Sprites::Find(std::string_view name) {
   auto& store = Store();
@@ -319,6 +376,13 @@ void Sprites::DecodeInBackground(const std::vector<std::string>& names) {
   for (const auto& name : names) {
     auto it = store.undecoded.find(name);
     if (it == store.undecoded.end()) continue;
+    if (auto decoded = DecodedFiles::Find(it->second.file)) {
+      SpriteFile file = std::move(it->second);
+      std::string key = it->first;
+      store.undecoded.erase(it);
+      Install(store, std::move(key), file.def, [&decoded] { return decoded; });
+      continue;
+    }
     auto image = StartDecode(it->second.file, store.stopDecoding);
     std::string key = it->first;
     store.pending[key] = PendingSprite{it->second.def, image, it->second.file};
@@ -335,7 +399,7 @@ Sprites::DeferDecoding::DeferDecoding() {
 Sprites::DeferDecoding::~DeferDecoding() {
   auto& store = Store();
   // Whoever was handed the stand-in looks again.
-  if (--store.deferring == 0 && store.standIn) ++store.generation;
+  if (--store.deferring == 0 && store.standIn) store.generation = NextGeneration();
 }
 
 std::vector<std::string> Sprites::DeferDecoding::Names() const {
@@ -363,7 +427,7 @@ const Sprite& Sprites::Add(std::string name, Image image, SpriteDef def) {
   store.undecoded.erase(name);
   store.pending.erase(name);
   store.sprites[name] = std::move(sprite);
-  ++store.generation;
+  store.generation = NextGeneration();
   return ref;
 }
 
@@ -375,7 +439,7 @@ void Sprites::Clear() {
   store.reported.clear();
   store.defaultLoaded = false;
   store.defaultLoadError.clear();
-  ++store.generation;
+  store.generation = NextGeneration();
 }
 
 std::vector<std::string> Sprites::Names() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/Core/EngineOwned.h"
 #include "engine/Core/JsonFile.h"
 #include "engine/Core/Log.h"
 #include "engine/Scene/World.h"
@@ -16,16 +17,15 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
   return factories;
 }
 
-std::map<std::string, nlohmann::json>& Library() {
-  static std::map<std::string, nlohmann::json> library;
-  return library;
-}
+// The current engine's templates.
+struct TemplateLibrary {
+  std::map<std::string, nlohmann::json> descriptions;
+  // The file each template was read from, for errors that name it.
+  std::map<std::string, std::filesystem::path> sourceFiles;
+};
 
-// The file each template was read from, for errors that name it.
-std::map<std::string, std::filesystem::path>& SourceFiles() {
-  static std::map<std::string, std::filesystem::path> files;
-  return files;
-}
+std::map<std::string, nlohmann::json>& Library() { return detail::Owned<TemplateLibrary>::Get().descriptions; }
+std::map<std::string, std::filesystem::path>& SourceFiles() { return detail::Owned<TemplateLibrary>::Get().sourceFiles; }
 
 // A failure while building, already prefixed with where it happened.
 struct TemplateBuildError : std::runtime_error {
@@ -140,6 +140,11 @@ const nlohmann::json& Templates::Description(const std::string& name) {
   if (it == Library().end()) throw std::runtime_error("no template named '" + name + "'");
   return it->second;
 }
+
+namespace detail {
+// Each engine starts with no templates.
+std::shared_ptr<void> AdoptTemplates() { return Adopt<TemplateLibrary>(); }
+}  // namespace detail
 
 void Templates::Clear() {
   Library().clear();

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/App/Engine.h"
+#include "engine/Core/EngineOwned.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
@@ -34,6 +35,7 @@ struct Store {
   std::map<std::string, double> failureLoggedAt;
   std::optional<std::string> injectedFailure;
   std::optional<double> reopenTriedAt;
+  bool warnedUnflushed = false;
 };
 
 // A failing disk fails every frame's two commits: each distinct failure is
@@ -50,10 +52,9 @@ void ReportFailedCommit(Store& store, const std::string& error) {
              " failed commits so far; the changes are kept in memory and written as soon as a commit succeeds)");
 }
 
-Store& State() {
-  static Store store;
-  return store;
-}
+// The current engine's store; outside an engine's life, the one the next
+// engine takes over.
+Store& State() { return detail::Owned<Store>::Get(); }
 
 void Execute(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -103,9 +104,9 @@ Store& Ready() {
 // A running engine without the flush keeps changes in memory until Save():
 // say so once, since a kill would then lose them.
 void WarnIfNotFlushed() {
-  static bool warned = false;
-  if (warned || !Engine::Exists() || Engine::Get().GetSystem<PreferencesFlush>()) return;
-  warned = true;
+  auto& store = State();
+  if (store.warnedUnflushed || !Engine::Exists() || Engine::Get().GetSystem<PreferencesFlush>()) return;
+  store.warnedUnflushed = true;
   Log::Warning("preferences: no PreferencesFlush is installed; changes are written only on Save()");
 }
 
@@ -182,17 +183,24 @@ void Preferences::Open(const std::filesystem::path& file) {
   LoadAll(store);
 }
 
-void Preferences::Close() {
-  auto& store = State();
+namespace {
+void Commit(Store& store);
+
+void CloseStore(Store& store) {
   if (!store.db) return;
-  Save();
+  Commit(store);
   store.db.reset();
   store.values.clear();
   store.pending.clear();
 }
+}  // namespace
 
-void Preferences::Save() {
-  auto& store = State();
+void Preferences::Close() { CloseStore(State()); }
+
+void Preferences::Save() { Commit(State()); }
+
+namespace {
+void Commit(Store& store) {
   if (!store.db || (store.pending.empty() && !store.deleteAll)) return;
   sqlite3* db = store.db.get();
   try {
@@ -239,6 +247,24 @@ void Preferences::Save() {
   store.pending.clear();
   store.deleteAll = false;
 }
+}  // namespace
+
+// The store opened before the engine (a program's start-up, a fixture) is the
+// engine's from now on; the engine's end commits it and closes it, so the next
+// engine starts with none open.
+namespace detail {
+std::shared_ptr<void> AdoptPreferences() {
+  auto& outside = Owned<Store>::Get();  // no engine's yet: the detached one
+  std::shared_ptr<Store> store(new Store(std::move(outside)), [](Store* s) {
+    CloseStore(*s);
+    Owned<Store>::current = nullptr;
+    delete s;
+  });
+  outside = Store{};
+  Owned<Store>::current = store.get();
+  return store;
+}
+}  // namespace detail
 
 void detail::InjectPreferencesCommitFailure(std::optional<std::string> error) {
   State().injectedFailure = std::move(error);

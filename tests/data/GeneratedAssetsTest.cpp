@@ -1,3 +1,4 @@
+#include "engine/App/Engine.h"
 #include "engine/Core/Log.h"
 #include "data/generator/Params.h"
 #include "engine/Render/Sprite.h"
@@ -167,7 +168,7 @@ TEST_F(GeneratedAssets, EverySpriteInTheTableIsAPngWithItsSidecarEntry) {
 }
 
 TEST_F(GeneratedAssets, TheEngineLoadsEverySpriteWithItsSidecarWithoutComplaint) {
-  engine::Sprites::Clear();
+  engine::Engine engine;  // its sprite store starts empty
   engine::Log::Clear();
   engine::Sprites::LoadFolder(folder_ / "art");
   EXPECT_EQ(engine::Log::CountAt(engine::LogLevel::Warning) + engine::Log::CountAt(engine::LogLevel::Error), 0u);
@@ -183,7 +184,6 @@ TEST_F(GeneratedAssets, TheEngineLoadsEverySpriteWithItsSidecarWithoutComplaint)
     EXPECT_FLOAT_EQ(sprite->WorldSize().y, c.height) << c.name;
     EXPECT_EQ(sprite->pivot, engine::Vec2(0.5f, 0.5f)) << c.name;
   }
-  engine::Sprites::Clear();
 }
 
 TEST_F(GeneratedAssets, TwentyNormalKnivesAndTheBossKnivesAllDifferInShape) {

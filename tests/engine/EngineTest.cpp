@@ -8,10 +8,15 @@
 #include "engine/App/HeadlessDriver.h"
 #include "engine/App/PerEngine.h"
 #include "engine/Core/Listeners.h"
+#include "engine/Core/Settings.h"
+#include "engine/Render/Sprite.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Scene/Templates.h"
 #include "engine/Scene/World.h"
+#include "engine/Storage/Preferences.h"
 #include "engine/Tasks/Scheduler.h"
 #include "engine/Tasks/Task.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
@@ -199,6 +204,35 @@ TEST(EngineStateTest, ANewEngineStartsFromAFreshState) {
   second.RunFor(200.0);
   EXPECT_FALSE(lateCallRan);
   EXPECT_EQ(SceneManager::ActiveScene(), "");
+}
+
+// The stores too: a template, a sprite or a preference of one engine is not
+// the next one's. A preference it set is on disk once it ends, saved or not,
+// and the file opened before an engine is that engine's.
+TEST(EngineStateTest, ANewEngineFindsNoTemplatesSpritesOrPreferencesOfTheLastOne) {
+  testsupport::TempFolder folder;
+  const auto before = Settings::Current();
+  Settings::Current().Set("dataFolder", folder.Path().string());  // where an unopened store goes
+  const auto file = folder.Path() / "first.sqlite3";
+  Preferences::Open(file);
+  {
+    Engine first;
+    EXPECT_EQ(Preferences::File(), file);
+    Templates::Add({{"name", "FirstOnly"}});
+    Sprites::Add("first-only", Image(2, 2, Color8{255, 0, 0, 255}));
+    Preferences::SetInt("stage", 7);
+    EXPECT_TRUE(Templates::Has("FirstOnly") && Sprites::Has("first-only"));
+  }
+  {
+    Engine second;
+    EXPECT_FALSE(Templates::Has("FirstOnly"));
+    EXPECT_FALSE(Sprites::Has("first-only"));
+    EXPECT_NE(Preferences::File(), file);
+    EXPECT_FALSE(Preferences::HasKey("stage"));
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("stage"), 7);
+  }
+  Settings::Current() = before;
 }
 
 namespace {

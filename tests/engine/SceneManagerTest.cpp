@@ -29,10 +29,8 @@ std::vector<std::string> RootNames() {
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Templates::Clear();
     for (auto* name : {"Camera", "Board", "Canvas"}) Templates::Add({{"name", name}});
   }
-  void TearDown() override { Templates::Clear(); }
   HeadlessDriver driver;
   testsupport::TempFolder folder;
 };

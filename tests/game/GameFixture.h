@@ -54,7 +54,6 @@ class InstalledGameTest : public ::testing::Test {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
     device_ = std::make_unique<FreshDevice>();
-    engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
     driver_->GetEngine().AddSystem<engine::AudioSystem>();
     InstallGame(driver_->GetEngine());

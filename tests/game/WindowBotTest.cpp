@@ -24,7 +24,6 @@ TEST(WindowBotTest, TheBotThrowsKnivesInTheWindowFrameAfterFrame) {
   }
   engine::Log::SetEchoToStderr(false);
   FreshDevice device;
-  engine::Templates::Clear();
   InstallGame(driver->GetEngine());
   AddSpritesOfArtSizes();
   GameRandom::Seed(1234);

@@ -142,7 +142,6 @@ TEST_F(ParticleSystemTest, LoadsFromTemplateFields) {
     nlohmann::json t = {{"name", "Bad"}, {"components", nlohmann::json::array({nlohmann::json::parse(bad)})}};
     EXPECT_THROW(Templates::Build(t), std::runtime_error);
   }
-  Templates::Clear();
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(folder_ / "art");
     Settings::Current().Set("assetFolder", folder_.string());
-    Sprites::Clear();
     driver_ = std::make_unique<HeadlessDriver>(HeadlessDef{.screenWidth = W, .screenHeight = H});
     render_ = &driver_->GetEngine().AddSystem<RenderSystem>(RenderDef());
     auto& cameraEntity = World::Get().CreateEntity("Camera");
@@ -42,7 +41,6 @@ class RenderTest : public ::testing::Test {
 
   void TearDown() override {
     driver_.reset();
-    Sprites::Clear();
     Settings::Current().Set("assetFolder", "");
   }
 

@@ -84,6 +84,21 @@ TEST_F(SpritesTest, BadOverridesAreClearErrors) {
   EXPECT_THROW(Sprites::LoadFolder(folder_ / "missing"), std::runtime_error);
 }
 
+// A new engine looks its sprites up afresh: a PNG written since an earlier
+// engine decoded it shows as it is now.
+TEST_F(SpritesTest, ANewEngineShowsAPngAsItIsNowNotAsAnEarlierEngineDecodedIt) {
+  auto art = folder_ / "art";
+  Image(4, 4, Red).SavePng(art / "swatch.png");
+  EXPECT_TRUE(Near(Sprites::Get("swatch").image->At(0, 0), Red));
+  driver_.reset();
+  Image(8, 4, Blue).SavePng(art / "swatch.png");
+  driver_ = std::make_unique<HeadlessDriver>();
+  EXPECT_EQ(Sprites::StateOf("swatch"), SpriteState::OnDisk);
+  const Sprite& now = Sprites::Get("swatch");
+  EXPECT_EQ(now.rect.w, 8.f);
+  EXPECT_TRUE(Near(now.image->At(0, 0), Blue));
+}
+
 TEST_F(SpritesTest, UnreadablePngAndOutOfRangeRectAreLoggedNotFatal) {
   auto art = folder_ / "art";
   WriteFile(art / "broken.png", "this is no png");

@@ -92,7 +92,6 @@ TEST(WindowSmokeTest, OpensTheWindowDrawsAndSavesAScreenshot) {
   EXPECT_TRUE(near(shot.At(135, 240 - 65), Color8{255, 0, 0, 255}));  // a diamond: its top corner is 70 px up
   EXPECT_TRUE(near(shot.At(135 + 60, 240 - 60), Color8{0, 0, 64, 255}));
   EXPECT_TRUE(near(shot.At(40, 25), Color8{0, 255, 0, 255}));
-  Sprites::Clear();
 }
 
 // A window wider than the reference aspect: the frame is drawn at the

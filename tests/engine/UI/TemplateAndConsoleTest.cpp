@@ -77,7 +77,6 @@ TEST_F(UiTest, APopupTemplateBuildsWidgetsThatAnswerOnlyWhileShown) {
   Input::PointerUp(onButton);
   driver_->Step();
   EXPECT_EQ(clicks, 1);
-  Templates::Clear();
 }
 
 TEST_F(UiTest, BadDesignerFieldsAreReportedByNameAndLeaveNothingBehind) {
@@ -154,10 +153,6 @@ class ConsoleTest : public UiTest {
     auto* console = Templates::Instantiate("DebugConsole").GetComponent<DebugConsole>();
     driver_->Step();
     return *console;
-  }
-  void TearDown() override {
-    Templates::Clear();
-    UiTest::TearDown();
   }
 };
 

@@ -144,9 +144,7 @@ TEST_F(FrontendEndToEndTest, ABossKnifeBoughtWithDiamondsStaysUnlockedAfterARest
 
   // The program starts again on the same device.
   driver_.reset();
-  engine::Preferences::Close();
   engine::Preferences::Open(device_->Folder() / "preferences.sqlite3");
-  engine::Templates::Clear();
   driver_ = std::make_unique<engine::HeadlessDriver>();
   driver_->GetEngine().AddSystem<engine::AudioSystem>();
   InstallGame(driver_->GetEngine());

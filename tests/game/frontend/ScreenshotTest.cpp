@@ -61,7 +61,6 @@ TEST_F(ScreenshotTest, TheHomeScene) {
 // The loading screen hides the home scene, so the home's art is not decoded
 // for its first frame but behind it, and is there once the screen has closed.
 TEST_F(ScreenshotTest, TheHomeArtIsDecodedBehindTheLoadingScreenAndShowsOnceItCloses) {
-  engine::Sprites::Clear();  // what earlier tests in this process decoded
   Steps(1);
   EXPECT_EQ(engine::Sprites::StateOf("bg_loading"), engine::SpriteState::Decoded);
   EXPECT_EQ(engine::Sprites::StateOf("bg_home"), engine::SpriteState::OnDisk);

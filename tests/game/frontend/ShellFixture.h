@@ -84,7 +84,6 @@ class ShellTest : public ::testing::Test {
     engine::Log::SetEchoToStderr(false);
     engine::Log::Clear();
     device_ = std::make_unique<FreshDevice>();
-    engine::Templates::Clear();
     driver_ = std::make_unique<engine::HeadlessDriver>();
     AnswerOnTheDevice();
     driver_->GetEngine().AddSystem<engine::AudioSystem>();

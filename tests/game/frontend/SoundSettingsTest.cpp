@@ -118,9 +118,7 @@ TEST_F(SoundTest, SoundSettingsSurviveARestart) {
 
   // The program starts again on the same device.
   driver_.reset();
-  engine::Preferences::Close();
   engine::Preferences::Open(device_->Folder() / "preferences.sqlite3");
-  engine::Templates::Clear();
   driver_ = std::make_unique<engine::HeadlessDriver>();
   driver_->GetEngine().AddSystem<engine::AudioSystem>();
   Zorbel::SDK::Ads::InstallSdk(driver_->GetEngine());

@@ -98,9 +98,7 @@ void FrontendTest::Restart(Exit exit) {
   // The device's clock outlives the program; the game's hold on it goes with the engine.
   auto deviceClock = GameManager::clock.Value();
   driver_.reset();
-  engine::Preferences::Close();
   engine::Preferences::Open(file);
-  engine::Templates::Clear();
   driver_ = std::make_unique<engine::HeadlessDriver>();
   driver_->GetEngine().AddSystem<engine::AudioSystem>();
   InstallGame(driver_->GetEngine());

@@ -35,7 +35,6 @@ void WindowTest::TearDown() {
 }
 
 std::string WindowTest::Launch() {
-  engine::Templates::Clear();
   try {
     auto driver = std::make_unique<engine::WindowDriver>(engine::WindowDef{
         .title = title_, .referenceWidth = Width, .referenceHeight = Height, .windowHeight = Height});
