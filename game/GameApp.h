@@ -20,8 +20,8 @@ namespace game {
 enum class GameTemplates { Load, AlreadyLoaded };
 void InstallGame(engine::Engine& engine, GameTemplates templates = GameTemplates::Load);
 
-// The game's templates from the game data folder. They need no engine: the
-// window program reads them before its window opens, and installs the game
+// The game's templates from the game data folder, into the current engine's:
+// the window program reads them while its window opens, and installs the game
 // with GameTemplates::AlreadyLoaded.
 void LoadGameTemplates();
 

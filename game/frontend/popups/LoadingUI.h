@@ -19,8 +19,8 @@ class LoadingUI : public UIBase {
   engine::Ref<engine::UiImage> loadingSlideImage;  // its fill amount is the bar
 
   // Starts decoding, in the background, the art that the template `name`
-  // (the loading screen's) shows in its images: the program calls it before
-  // it opens its window, so the first frame finds the art decoded.
+  // (the loading screen's) shows in its images: the program calls it once its
+  // engine exists, while its window opens, so the first frame finds the art decoded.
   static void DecodeArtAhead(const std::string& name = "LoadingUI");
 
   // Fully visible, taking all input, the bar empty.
