@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/Render/RenderSystem.h"
 #include "engine/Render/SpriteRenderer.h"
 #include "engine/Scene/World.h"
+#include "engine/Tasks/Workers.h"
 
 // The X11, D-Bus and GL driver libraries keep allocations past SDL_Quit, and
 // unloaded drivers leave no names to suppress them by; this binary skips leak
@@ -92,6 +94,19 @@ TEST(WindowSmokeTest, OpensTheWindowDrawsAndSavesAScreenshot) {
   EXPECT_TRUE(near(shot.At(135, 240 - 65), Color8{255, 0, 0, 255}));  // a diamond: its top corner is 70 px up
   EXPECT_TRUE(near(shot.At(135 + 60, 240 - 60), Color8{0, 0, 64, 255}));
   EXPECT_TRUE(near(shot.At(40, 25), Color8{0, 255, 0, 255}));
+}
+
+// What a program starts while its window opens (the first screen's art
+// decoding) runs on the engine's workers meanwhile, not when first needed.
+TEST(WindowSmokeTest, WorkStartedWhileTheWindowOpensRunsOnTheEnginesWorkers) {
+  WorkHandle<int> started;
+  auto driver = OpenOrSkip({.title = "window opening test",
+                            .referenceWidth = 270,
+                            .referenceHeight = 480,
+                            .whileOpening = [&started] { started = StartOnWorker([] { return 7; }); }});
+  if (!driver) GTEST_SKIP() << openError;
+  ASSERT_TRUE(started.Valid());
+  EXPECT_TRUE(started.WaitFor(std::chrono::seconds(30)));
 }
 
 // A window wider than the reference aspect: the frame is drawn at the
