@@ -55,9 +55,9 @@ class FocusHold {
   unsigned engine_ = 0;
 };
 
-// Owns the frame loop and the state it runs on: time, input, the scenes, the
-// world, the scheduler and the systems, made and ended in the order
-// engine/README.md writes down. One engine at a time; a new one starts from a
+// Owns the frame loop and the state it runs on: time, input, the stored
+// preferences, templates and sprites, the scenes, the world, the scheduler
+// and the systems, made and ended in the order engine/README.md writes down. One engine at a time; a new one starts from a
 // fresh state, so tests make one each.
 class Engine {
  public:
