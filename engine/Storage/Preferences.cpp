@@ -95,9 +95,19 @@ void LoadAll(Store& store) {
   }
 }
 
+// The file the program (or a test, for its device) opened: each engine after
+// opens it again on first use, as a program started again on the device
+// would, until Close() forgets it and the default file is used again.
+std::optional<std::filesystem::path>& OpenedFile() {
+  static std::optional<std::filesystem::path> file;
+  return file;
+}
+
+void OpenStore(Store& store, const std::filesystem::path& file);
+
 Store& Ready() {
   auto& store = State();
-  if (!store.db) Preferences::Open(Preferences::DefaultFile());
+  if (!store.db) OpenStore(store, OpenedFile().value_or(Preferences::DefaultFile()));
   return store;
 }
 
@@ -170,8 +180,15 @@ void ReopenIfWritableAgain(Store& store) {
 }  // namespace
 
 void Preferences::Open(const std::filesystem::path& file) {
-  auto& store = State();
-  if (store.db) Close();
+  OpenStore(State(), file);
+  OpenedFile() = file;
+}
+
+namespace {
+void CloseStore(Store& store);
+
+void OpenStore(Store& store, const std::filesystem::path& file) {
+  CloseStore(store);
   auto db = OpenDatabase(file);
   store.db = std::move(db);
   store.reopenTriedAt.reset();
@@ -183,7 +200,6 @@ void Preferences::Open(const std::filesystem::path& file) {
   LoadAll(store);
 }
 
-namespace {
 void Commit(Store& store);
 
 void CloseStore(Store& store) {
@@ -195,7 +211,10 @@ void CloseStore(Store& store) {
 }
 }  // namespace
 
-void Preferences::Close() { CloseStore(State()); }
+void Preferences::Close() {
+  CloseStore(State());
+  OpenedFile().reset();
+}
 
 void Preferences::Save() { Commit(State()); }
 
@@ -250,8 +269,9 @@ void Commit(Store& store) {
 }  // namespace
 
 // The store opened before the engine (a program's start-up, a fixture) is the
-// engine's from now on; the engine's end commits it and closes it, so the next
-// engine starts with none open.
+// engine's from now on. The engine's end commits it and closes it: the next
+// engine opens the file again, with none of this one's unwritten changes,
+// failures or warnings.
 namespace detail {
 std::shared_ptr<void> AdoptPreferences() {
   auto& outside = Owned<Store>::Get();  // no engine's yet: the detached one

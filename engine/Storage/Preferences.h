@@ -29,6 +29,7 @@ class Preferences {
   static void Save();
 
   // Opens (or switches to) a store file; the first use opens the default one.
+  // Engines made later open the same file again on first use, until Close().
   static void Open(const std::filesystem::path& file);
   static void Close();
   static std::filesystem::path DefaultFile();

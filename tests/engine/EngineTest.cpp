@@ -8,7 +8,6 @@
 #include "engine/App/HeadlessDriver.h"
 #include "engine/App/PerEngine.h"
 #include "engine/Core/Listeners.h"
-#include "engine/Core/Settings.h"
 #include "engine/Render/Sprite.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/Templates.h"
@@ -206,33 +205,41 @@ TEST(EngineStateTest, ANewEngineStartsFromAFreshState) {
   EXPECT_EQ(SceneManager::ActiveScene(), "");
 }
 
-// The stores too: a template, a sprite or a preference of one engine is not
-// the next one's. A preference it set is on disk once it ends, saved or not,
-// and the file opened before an engine is that engine's.
-TEST(EngineStateTest, ANewEngineFindsNoTemplatesSpritesOrPreferencesOfTheLastOne) {
+// The stores too: a template or a sprite of one engine is not the next one's.
+// A preference it set is on disk once it ends, saved or not, and the next
+// engine reads the same file again; what could not be written goes with its
+// engine, and so does the failure.
+TEST(EngineStateTest, ANewEngineFindsNoTemplatesSpritesOrUnwrittenPreferencesOfTheLastOne) {
   testsupport::TempFolder folder;
-  const auto before = Settings::Current();
-  Settings::Current().Set("dataFolder", folder.Path().string());  // where an unopened store goes
-  const auto file = folder.Path() / "first.sqlite3";
-  Preferences::Open(file);
+  const auto file = folder.Path() / "device.sqlite3";
+  Preferences::Open(file);  // before the engine, as a program's start-up does
   {
     Engine first;
     EXPECT_EQ(Preferences::File(), file);
     Templates::Add({{"name", "FirstOnly"}});
     Sprites::Add("first-only", Image(2, 2, Color8{255, 0, 0, 255}));
-    Preferences::SetInt("stage", 7);
     EXPECT_TRUE(Templates::Has("FirstOnly") && Sprites::Has("first-only"));
+    Preferences::SetInt("stage", 7);
   }
   {
     Engine second;
     EXPECT_FALSE(Templates::Has("FirstOnly"));
     EXPECT_FALSE(Sprites::Has("first-only"));
-    EXPECT_NE(Preferences::File(), file);
-    EXPECT_FALSE(Preferences::HasKey("stage"));
-    Preferences::Open(file);
+    EXPECT_EQ(Preferences::File(), file);
     EXPECT_EQ(Preferences::GetInt("stage"), 7);
+    detail::InjectPreferencesCommitFailure("database or disk is full");
+    Preferences::SetInt("unwritten", 1);
   }
-  Settings::Current() = before;
+  {
+    Engine third;
+    EXPECT_FALSE(Preferences::HasKey("unwritten"));
+    Preferences::SetInt("written", 2);
+    Preferences::Save();
+  }
+  Preferences::Open(file);
+  EXPECT_EQ(Preferences::GetInt("written"), 2);
+  EXPECT_EQ(Preferences::GetInt("stage"), 7);
+  Preferences::Close();
 }
 
 namespace {
