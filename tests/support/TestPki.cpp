@@ -6,8 +6,11 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
+
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
@@ -92,6 +95,20 @@ TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& name
   WriteCert(pki.certFile, server.get());
   WriteKey(pki.keyFile, serverKey.get());
   return pki;
+}
+
+const TestPki& SharedTestPki(const std::string& name) {
+  struct Made {
+    TempFolder folder;
+    TestPki pki;
+  };
+  static std::map<std::string, std::unique_ptr<Made>> made;
+  auto& slot = made[name];
+  if (!slot) {
+    slot = std::make_unique<Made>();
+    slot->pki = MakeTestPki(slot->folder.Path(), name);
+  }
+  return slot->pki;
 }
 
 }  // namespace testsupport

@@ -13,4 +13,9 @@ struct TestPki {
 };
 TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& name);
 
+// One PKI per name for the whole test program, made on first use in a
+// temporary folder that goes at exit: for suites whose loopback servers may all
+// present the same certificate.
+const TestPki& SharedTestPki(const std::string& name);
+
 }  // namespace testsupport

@@ -10,7 +10,6 @@
 #include "sdk/Modules/ZorbelSupport.h"
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "tests/sdk/support/LoopbackServer.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/TestPki.h"
 
 namespace game::testing {
@@ -19,12 +18,6 @@ using namespace Zorbel::SDK::Ads;
 using nlohmann::json;
 
 namespace {
-
-const testsupport::TestPki& Pki() {
-  static testsupport::TempFolder folder;
-  static testsupport::TestPki pki = testsupport::MakeTestPki(folder.Path(), "probe");
-  return pki;
-}
 
 std::string Envelope(const json& data, bool isSuccess, const std::string& code) {
   return json{{"isSuccess", isSuccess}, {"statusCode", 200}, {"data", data}, {"success", {{"code", code}, {"message", code}}}}
@@ -38,7 +31,7 @@ void SetConfig(const std::string& field, json value) {
 
 }  // namespace
 
-LoopbackProbe::LoopbackProbe() : LoopbackProbe(Pki()) {}
+LoopbackProbe::LoopbackProbe() : LoopbackProbe(testsupport::SharedTestPki("probe")) {}
 
 LoopbackProbe::LoopbackProbe(const testsupport::TestPki& pki)
     : server_(std::make_unique<testsupport::LoopbackServer>(pki)), caFile_(pki.caFile.string()) {

@@ -14,18 +14,12 @@
 #include "sdk/Networld/ZorbelHttpSupport.h"
 #include "tests/sdk/support/LoopbackServer.h"
 #include "tests/sdk/support/SdkFixture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TestPki.h"
 
 using namespace Zorbel::SDK::Ads;
 using nlohmann::json;
 
 namespace {
-
-const testsupport::TestPki& Pki() {
-  static testsupport::TempFolder folder;
-  static testsupport::TestPki pki = testsupport::MakeTestPki(folder.Path(), "replies");
-  return pki;
-}
 
 // An adapter that notes whether the base asked it to show anything.
 class CountingAds : public ZorbelAdsBase {
@@ -42,7 +36,7 @@ class ZorbelReplyTest : public sdktest::SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    server = std::make_unique<testsupport::LoopbackServer>(Pki());
+    server = std::make_unique<testsupport::LoopbackServer>(testsupport::SharedTestPki("replies"));
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
       std::unique_lock lock(mutex);
       if (hold) {
@@ -62,7 +56,7 @@ class ZorbelReplyTest : public sdktest::SdkFixture {
     server->Http().Put(R"(/api/v1/.*)", handler);
     server->Http().Post(R"(/api/v1/.*)", handler);
     server->Start();
-    UseBackend(server->Origin(), Pki().caFile);
+    UseBackend(server->Origin(), testsupport::SharedTestPki("replies").caFile);
     const auto token = JwtUtility::EncodeJwt({{"exp", JwtUtility::UtcNowSeconds() + 3600}}, "k");
     goodLogIn = sdktest::Envelope({{"accessToken", token}, {"id", "acc"}, {"money", 20}, {"adsCountdown", json::object()}},
                                   true, "LOGIN_SUCCESS", "");
