@@ -138,6 +138,12 @@ TEST(WindowSmokeTest, AWiderWindowDrawsAFrameOfItsHeightAndMapsClicksThroughTheB
   };
   World::Get().CreateEntity("Probe").AddComponent<Probe>().pressed = &pressed;
   driver->Step(1.f / 60.f);  // the probe starts
+  // The display may be shared with other windows: a real pointer move arriving
+  // in this frame would replace the pushed press's position.
+  struct IgnoreMotion {
+    IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE); }
+    ~IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE); }
+  } ignoreMotion;
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
   press.button.windowID = SDL_GetWindowID(window);
