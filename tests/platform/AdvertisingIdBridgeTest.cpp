@@ -4,35 +4,22 @@
 
 #include <memory>
 
-#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
 #include "engine/Core/Time.h"
 #include "platform/Device/DeviceInfo.h"
-#include "tests/support/TempFolder.h"
+#include "tests/platform/DeviceFixture.h"
 
 using platform::AdvertisingIdBridge;
 using platform::AdvertisingService;
 
 namespace {
 
-class AdvertisingIdBridgeTest : public ::testing::Test {
+class AdvertisingIdBridgeTest : public platformtest::DeviceFixture {
  protected:
   void SetUp() override {
-    engine::Settings::Current().Set("dataFolder", folder.string());
+    DeviceFixture::SetUp();
     NewRun();
   }
-  void TearDown() override {
-    driver.reset();
-    engine::Settings::Current() = engine::Settings();
-  }
-  // A new run of the program: a new engine.
-  void NewRun() {
-    driver.reset();
-    driver = std::make_unique<engine::HeadlessDriver>();
-  }
-  testsupport::TempFolder tempFolder;
-  std::filesystem::path folder = tempFolder.Path();
-  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(AdvertisingIdBridgeTest, AnswersAfterARealTimeDelayEvenWhenPaused) {

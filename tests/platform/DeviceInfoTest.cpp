@@ -4,31 +4,17 @@
 
 #include <memory>
 
-#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
-#include "tests/support/TempFolder.h"
+#include "tests/platform/DeviceFixture.h"
 
 namespace {
 
-class DeviceInfoTest : public ::testing::Test {
+class DeviceInfoTest : public platformtest::DeviceFixture {
  protected:
   void SetUp() override {
-    engine::Settings::Current() = engine::Settings();
-    engine::Settings::Current().Set("dataFolder", folder.string());
+    DeviceFixture::SetUp();
     NewRun();
   }
-  void TearDown() override {
-    driver.reset();
-    engine::Settings::Current() = engine::Settings();
-  }
-  // A new run of the program: a new engine.
-  void NewRun() {
-    driver.reset();
-    driver = std::make_unique<engine::HeadlessDriver>();
-  }
-  testsupport::TempFolder tempFolder;
-  std::filesystem::path folder = tempFolder.Path();
-  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(DeviceInfoTest, DeviceIdIsStablePerInstallation) {

@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "engine/App/HeadlessDriver.h"
-#include "engine/Core/Settings.h"
 #include "platform/AdNetwork/AdNetwork.h"
 #include "platform/AdvertisingId/AdvertisingIdBridge.h"
 #include "platform/Analytics/AnalyticsService.h"
@@ -15,27 +13,18 @@
 #include "platform/OfferWallKit/WallScreen.h"
 #include "platform/PlacementWall/PlacementWall.h"
 #include "platform/Vibration/Vibration.h"
-#include "tests/support/TempFolder.h"
+#include "tests/platform/DeviceFixture.h"
 
 namespace {
 
 using namespace platform;
 
-class StandInsPerEngine : public ::testing::Test {
+class StandInsPerEngine : public platformtest::DeviceFixture {
  protected:
-  void SetUp() override {
-    engine::Settings::Current() = engine::Settings();
-    engine::Settings::Current().Set("dataFolder", folder.Path().string());
-  }
-  void TearDown() override {
-    driver.reset();
-    engine::Settings::Current() = engine::Settings();
-  }
-  void NewEngine() {
-    driver.reset();
-    driver = std::make_unique<engine::HeadlessDriver>();
-    AdNetwork::Install(driver->GetEngine());
-    CurrencyCallbacks::Install(driver->GetEngine());
+  void NewEngine() { NewRun(); }
+  void Installed(engine::Engine& engine) override {
+    AdNetwork::Install(engine);
+    CurrencyCallbacks::Install(engine);
   }
   // The outcome of one interstitial load.
   bool LoadSucceeds() {
@@ -47,8 +36,6 @@ class StandInsPerEngine : public ::testing::Test {
     return loaded.value_or(false);
   }
 
-  testsupport::TempFolder folder;
-  std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_F(StandInsPerEngine, WhatOneEngineScriptedTheNextDoesNotSee) {
@@ -69,7 +56,7 @@ TEST_F(StandInsPerEngine, WhatOneEngineScriptedTheNextDoesNotSee) {
   CurrencyCallbacks::Send({"tapjoy", "tx-1", "ads-1", "key-1", 40});
   ASSERT_EQ(CurrencyCallbacks::PendingCount(), 1u);
   const auto deviceId = DeviceInfo::UniqueDeviceId();
-  std::filesystem::remove(folder.Path() / "device-id");  // a new installation
+  std::filesystem::remove(folder / "device-id");  // a new installation
 
   NewEngine();
   EXPECT_TRUE(LoadSucceeds()) << "the load error scripted for two loads was used once";

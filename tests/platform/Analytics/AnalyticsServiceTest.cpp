@@ -5,40 +5,33 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/App/HeadlessDriver.h"
 #include "engine/Core/Settings.h"
-#include "tests/support/TempFolder.h"
+#include "tests/platform/DeviceFixture.h"
 
 namespace {
 
 using platform::AnalyticsService;
 using platform::ServiceStatus;
 
-class AnalyticsServiceTest : public ::testing::Test {
+class AnalyticsServiceTest : public platformtest::DeviceFixture {
  protected:
   void SetUp() override {
-    engine::Settings::Current() = engine::Settings();
-    engine::Settings::Current().Set("dataFolder", folder.string());
+    DeviceFixture::SetUp();
+    NewRun();
   }
-  void TearDown() override {
-    engine::Settings::Current() = engine::Settings();
-  }
-  testsupport::TempFolder tempFolder;
-  std::filesystem::path folder = tempFolder.Path();
-  engine::HeadlessDriver driver;
 };
 
 TEST_F(AnalyticsServiceTest, ChecksCompleteOnALaterFrameAsScripted) {
   AnalyticsService::ScriptUnavailable(1, ServiceStatus::Missing);
   auto first = AnalyticsService::EnsureDependenciesAsync();
   EXPECT_FALSE(first.IsDone());
-  driver.Step();
+  driver->Step();
   ASSERT_TRUE(first.IsDone());
   EXPECT_EQ(first.Result(), ServiceStatus::Missing);
   EXPECT_EQ(AnalyticsService::DefaultApp(), nullptr);
 
   auto second = AnalyticsService::EnsureDependenciesAsync();
-  driver.Step();
+  driver->Step();
   ASSERT_TRUE(second.IsDone());
   EXPECT_EQ(second.Result(), ServiceStatus::Available);
   EXPECT_NE(AnalyticsService::DefaultApp(), nullptr);
