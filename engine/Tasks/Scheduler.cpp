@@ -66,6 +66,8 @@ void Scheduler::Tick() {
   if (ticking_) return;
   ticking_ = true;
   const auto frame = Time::FrameCount();
+  // The clocks stand still within a tick: read them once, not once per wait.
+  const double gameNow = Now(Clock::Game), realNow = Now(Clock::Real);
   // Waits added while resuming join the list for the next pass, so that a
   // signal set during this tick still resumes its waiter in this frame.
   for (int pass = 0; pass < 8 && (pass == 0 || !incoming_.empty()); ++pass) {
@@ -78,7 +80,7 @@ void Scheduler::Tick() {
       if (w.token.IsCancelled()) return true;
       if (frame < w.notBeforeFrame) return false;
       if (w.ready) return w.ready();
-      return Now(w.clock) + 1e-9 >= w.until;
+      return (w.clock == Clock::Game ? gameNow : realNow) + 1e-9 >= w.until;
     };
     auto split = std::stable_partition(waits_.begin(), waits_.end(), [&](Wait& w) { return !isDue(w); });
     std::move(split, waits_.end(), std::back_inserter(due));
