@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "server/AccountRows.h"
 
@@ -103,6 +104,21 @@ constexpr std::size_t kLogInBatchLimit = 256;
 // kept the log-ins a second of one process where they were without batches.
 constexpr int kLogInBatchesAtOnce = 4;
 
+// The accounts of a batch of reads, each id once; with the cooldowns column when a read of the
+// batch wants it. Each id is its own lookup by the primary key (OFFSET 0 keeps the planner from
+// turning the lot into a scan of the whole table, which it prefers while the table is small).
+const std::string kReadBatchFrom =
+    " FROM unnest($1::text[]) AS wanted(wanted_id) CROSS JOIN LATERAL (SELECT * FROM accounts WHERE accounts.id = "
+    "wanted.wanted_id OFFSET 0) acc";
+const std::string kReadBatch = std::string("SELECT ") + kAccountColumns + kReadBatchFrom;
+const std::string kReadBatchWithCooldowns =
+    std::string("SELECT ") + kAccountColumns + ", " + kCooldownsOfRow + kReadBatchFrom;
+constexpr std::size_t kReadBatchLimit = 256;
+// Read batches of one process with the database at once. A read costs the database some 20 us in
+// a batch of a few and 50 alone; measured with 32 and 256 clients, two at once answered as many
+// reads as eight with a third of the database's processor, and with a lower 99th percentile.
+constexpr int kReadBatchesAtOnce = 2;
+
 Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
   Account account = ReadAccount(row);
   if (!row.IsNull(kCooldownsColumn)) {
@@ -115,7 +131,7 @@ Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
 // An array parameter in PostgreSQL's text form; elements are quoted, so any text is safe.
 class PgArray {
  public:
-  void Add(const std::optional<std::string>& text) {
+  void Add(std::optional<std::string_view> text) {
     text_ += text_.size() == 1 ? "" : ",";
     if (!text) {
       text_ += "NULL";
@@ -168,7 +184,12 @@ bool UpdatedOne(const PgResult& result) { return result.Changed() == 1; }
 
 }  // namespace
 
-PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections) : pool_(address, connections) {
+PostgresAccountStore::PostgresAccountStore(const std::string& address, int connections)
+    : pool_(address, connections),
+      logIns_(kLogInBatchesAtOnce, TakeLogIns, [this](auto& batch) { RunLogIns(batch); }),
+      reads_(
+          kReadBatchesAtOnce, [](auto& waiting) { return TakeOldest(waiting, kReadBatchLimit); },
+          [this](auto& batch) { RunReads(batch); }) {
   Migrate(pool_);
 }
 
@@ -183,42 +204,22 @@ int PostgresAccountStore::SchemaVersion() {
 }
 
 Account PostgresAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
-  WaitingLogIn own{body, now, NewRecordId()};
-  std::unique_lock lock(logInsMutex_);
-  waitingLogIns_.push_back(&own);
-  while (!own.done) {
-    if (runningLogInBatches_ == kLogInBatchesAtOnce) {
-      own.wake.wait(lock);
-      continue;
-    }
-    std::vector<WaitingLogIn*> batch = TakeLogIns();
-    ++runningLogInBatches_;
-    lock.unlock();
-    RunLogIns(batch);
-    lock.lock();
-    --runningLogInBatches_;
-    for (WaitingLogIn* login : batch) {
-      login->done = true;
-      login->wake.notify_one();
-    }
-    // The next batch is led by a log-in that waits for it.
-    if (!waitingLogIns_.empty()) waitingLogIns_.front()->wake.notify_one();
-  }
-  if (own.error) std::rethrow_exception(own.error);
+  WaitingLogIn own(body, now, NewRecordId());
+  logIns_.Join(own);
   return std::move(*own.account);
 }
 
-std::vector<PostgresAccountStore::WaitingLogIn*> PostgresAccountStore::TakeLogIns() {
+std::vector<PostgresAccountStore::WaitingLogIn*> PostgresAccountStore::TakeLogIns(std::deque<WaitingLogIn*>& waiting) {
   std::vector<WaitingLogIn*> batch;
   std::set<std::pair<std::string_view, std::string_view>> devices;
-  for (auto it = waitingLogIns_.begin(); it != waitingLogIns_.end() && batch.size() < kLogInBatchLimit;) {
+  for (auto it = waiting.begin(); it != waiting.end() && batch.size() < kLogInBatchLimit;) {
     // A second log-in of one device waits for the next batch, which then sees the first's row.
     if (!devices.emplace((*it)->body.gamePackageId, (*it)->body.deviceId).second) {
       ++it;
       continue;
     }
     batch.push_back(*it);
-    it = waitingLogIns_.erase(it);
+    it = waiting.erase(it);
   }
   return batch;
 }
@@ -236,56 +237,57 @@ void PostgresAccountStore::RunLogIns(std::vector<WaitingLogIn*>& batch) {
     platforms.Add(login->body.platform);
     times.Add(login->now);
   }
-  try {
-    for (int attempt = 1;; ++attempt) {
-      try {
-        PgResult rows = Run(kLogInBatch, {ids.Text(), apps.Text(), devices.Text(), adsIds.Text(), platforms.Text(),
-                                          times.Text()});
-        for (int i = 0; i < rows.Rows(); ++i) {
-          Account account = ReadAccountWithCooldowns(rows.Row(i));
-          auto login = std::lower_bound(batch.begin(), batch.end(), std::tie(account.gamePackageId, account.deviceId),
-                                        [&](auto* a, const auto& key) { return device(a) < key; });
-          if (login != batch.end() && device(*login) == std::tie(account.gamePackageId, account.deviceId)) {
-            (*login)->account = std::move(account);
-          }
+  for (int attempt = 1;; ++attempt) {
+    try {
+      PgResult rows =
+          Run(kLogInBatch, {ids.Text(), apps.Text(), devices.Text(), adsIds.Text(), platforms.Text(), times.Text()});
+      for (int i = 0; i < rows.Rows(); ++i) {
+        Account account = ReadAccountWithCooldowns(rows.Row(i));
+        auto login = std::lower_bound(batch.begin(), batch.end(), std::tie(account.gamePackageId, account.deviceId),
+                                      [&](auto* a, const auto& key) { return device(a) < key; });
+        if (login != batch.end() && device(*login) == std::tie(account.gamePackageId, account.deviceId)) {
+          (*login)->account = std::move(account);
         }
-        break;
-      } catch (const PgConflict&) {
-        if (attempt == 5) throw;
       }
+      break;
+    } catch (const PgConflict&) {
+      if (attempt == 5) throw;
     }
-  } catch (const DatabaseUnavailable&) {
-    for (WaitingLogIn* login : batch) login->error = std::current_exception();
-    return;
-  } catch (const std::exception&) {
-    if (batch.size() == 1) {
-      batch.front()->error = std::current_exception();
-      return;
-    }
-    // The statement changed nothing; each log-in alone finds out whether it was its own fault.
-    for (WaitingLogIn* login : batch) {
-      std::vector<WaitingLogIn*> alone{login};
-      RunLogIns(alone);
-    }
-    return;
   }
   for (WaitingLogIn* login : batch) {
     if (!login->account) login->error = std::make_exception_ptr(DatabaseError("log-in wrote no account"));
   }
 }
 
-std::optional<Account> PostgresAccountStore::Find(const std::string& accountId) {
-  PgResult row = Run(kAccountSelect + " WHERE id = $1", {accountId});
-  if (row.Rows() == 0) return std::nullopt;
-  return ReadAccount(row.Row(0));
+std::optional<Account> PostgresAccountStore::Read(const std::string& accountId, bool withCooldowns) {
+  WaitingRead own(accountId, withCooldowns);
+  reads_.Join(own);
+  return std::move(own.account);
 }
 
+void PostgresAccountStore::RunReads(std::vector<WaitingRead*>& batch) {
+  std::unordered_map<std::string_view, std::vector<WaitingRead*>> byId;
+  bool withCooldowns = false;
+  for (WaitingRead* read : batch) {
+    byId[read->accountId].push_back(read);
+    withCooldowns |= read->withCooldowns;
+  }
+  PgArray ids;
+  for (const auto& [id, reads] : byId) ids.Add(id);
+  PgResult rows = Run(withCooldowns ? kReadBatchWithCooldowns : kReadBatch, {ids.Text()});
+  for (int i = 0; i < rows.Rows(); ++i) {
+    auto reads = byId.find(rows.Row(i).Text(0));
+    if (reads == byId.end()) continue;
+    for (WaitingRead* read : reads->second) {
+      read->account = read->withCooldowns ? ReadAccountWithCooldowns(rows.Row(i)) : ReadAccount(rows.Row(i));
+    }
+  }
+}
+
+std::optional<Account> PostgresAccountStore::Find(const std::string& accountId) { return Read(accountId, false); }
+
 std::optional<Account> PostgresAccountStore::FindWithCooldowns(const std::string& accountId) {
-  // One statement, so one round trip.
-  PgResult row = Run(std::string("SELECT ") + kAccountColumns + ", " + kCooldownsOfRow + " FROM accounts acc WHERE id = $1",
-                     {accountId});
-  if (row.Rows() == 0) return std::nullopt;
-  return ReadAccountWithCooldowns(row.Row(0));
+  return Read(accountId, true);
 }
 
 std::map<std::string, std::int64_t> PostgresAccountStore::CooldownEnds(const std::string& accountId) {

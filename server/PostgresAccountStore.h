@@ -1,13 +1,10 @@
 #pragma once
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "server/AccountStore.h"
 #include "server/PostgresDatabase.h"
+#include "server/StatementBatches.h"
 
 namespace woodspin::server {
 
@@ -43,30 +40,37 @@ class PostgresAccountStore final : public AccountStore {
 
  private:
   // A log-in waiting for its batch.
-  struct WaitingLogIn {
+  struct WaitingLogIn : BatchedCall {
+    WaitingLogIn(const LoginBody& body, std::int64_t now, std::string id) : body(body), now(now), id(std::move(id)) {}
     const LoginBody& body;
     std::int64_t now;
     std::string id;  // the new account's, used when the device has none yet
     std::optional<Account> account{};
-    std::exception_ptr error{};
-    bool done = false;
-    std::condition_variable wake{};
+  };
+  // An account read waiting for its batch.
+  struct WaitingRead : BatchedCall {
+    WaitingRead(const std::string& accountId, bool withCooldowns) : accountId(accountId), withCooldowns(withCooldowns) {}
+    const std::string& accountId;
+    bool withCooldowns;
+    std::optional<Account> account{};
   };
   // Takes the waiting log-ins of one batch: at most one per device, so one statement can upsert them.
-  std::vector<WaitingLogIn*> TakeLogIns();
+  static std::vector<WaitingLogIn*> TakeLogIns(std::deque<WaitingLogIn*>& waiting);
   // Upserts the batch in one statement and so one commit; sets each one's account or error.
   void RunLogIns(std::vector<WaitingLogIn*>& batch);
+  // Reads the batch's accounts in one statement.
+  void RunReads(std::vector<WaitingRead*>& batch);
+  std::optional<Account> Read(const std::string& accountId, bool withCooldowns);
 
   // One statement on a pooled connection.
   PgResult Run(const std::string& sql, const std::vector<PgValue>& values);
   PgPool pool_;
 
-  // Log-ins that arrive while this process's batches are with the database wait and go together
-  // in the next one: one round trip and one WAL flush for the lot, so each costs the database a
-  // fraction of a commit. A waiting log-in becomes the leader that runs the next batch.
-  std::mutex logInsMutex_;
-  std::deque<WaitingLogIn*> waitingLogIns_;
-  int runningLogInBatches_ = 0;
+  // Log-ins go together: one round trip and one WAL flush for the lot, so each costs the
+  // database a fraction of a commit.
+  StatementBatches<WaitingLogIn> logIns_;
+  // So do the token check's account reads: a fraction of a statement each.
+  StatementBatches<WaitingRead> reads_;
 };
 
 }  // namespace woodspin::server

@@ -64,6 +64,16 @@ PgConnection::PgConnection(const std::string& address) {
   }
   // Notices (such as "relation already exists, skipping") are not errors; keep them off stderr.
   PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+  // Each statement is prepared once and run with many values, so its plan is made once too. By
+  // default the planner makes it again on every run when the plan depends on a value, as the
+  // batches' plans do on their arrays' lengths, and that costs the database more than the run.
+  try {
+    Execute("SET plan_cache_mode = force_generic_plan");
+  } catch (...) {
+    PQfinish(connection_);
+    connection_ = nullptr;
+    throw;
+  }
 }
 
 PgConnection::~PgConnection() { PQfinish(connection_); }

@@ -115,6 +115,54 @@ TEST_P(AccountStoreTest, ConcurrentLogInsEachGetTheirOwnDevicesAccount) {
   EXPECT_EQ(newIds.size(), std::size_t{kThreads * 10});
 }
 
+// Reads that arrive together may share a statement; each still gets its own account as last
+// written (with its cooldowns when asked), an unknown id gets none, whatever its characters.
+TEST_P(AccountStoreTest, ConcurrentReadsEachSeeTheirOwnAccountAsLastWritten) {
+  auto store = Open();
+  constexpr int kThreads = 24;
+  std::vector<std::string> ids;
+  for (int i = 0; i < kThreads; ++i) {
+    ids.push_back(store->LogIn(Device("reader-" + std::to_string(i)), kStartTime).id);
+    // Every other account has a cooldown of its own; the rest have none.
+    if (i % 2 == 0) {
+      RunSql("INSERT INTO cooldowns(account_id, cooldown_key, until) VALUES('" + ids.back() + "', 'key-" +
+             std::to_string(i) + "', " + std::to_string(kStartTime + i) + ")");
+    }
+  }
+  const std::vector<std::string> unknown = {"no-such-id", R"(quote"d)", R"(back\slash)", "{braces},comma", "NULL", ""};
+  auto cooldownsOf = [&](int i) {
+    std::map<std::string, std::int64_t> ends;
+    if (i % 2 == 0) ends["key-" + std::to_string(i)] = kStartTime + i;
+    return ends;
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      const std::string& mine = ids[static_cast<std::size_t>(i)];
+      int otherIndex = kThreads - 1 - i;
+      for (int round = 1; round <= 30; ++round) {
+        // A read asked after a change returned sees that change.
+        store->SaveProgress(mine, {round, i, 0, 0, "data-" + std::to_string(i)});
+        auto plain = store->Find(mine);
+        auto full = store->FindWithCooldowns(mine);
+        auto other = store->FindWithCooldowns(ids[static_cast<std::size_t>(otherIndex)]);
+        ASSERT_TRUE(plain && full && other) << i;
+        EXPECT_EQ(plain->id, mine);
+        EXPECT_EQ(plain->coin, round);
+        EXPECT_EQ(plain->exp, i);
+        EXPECT_EQ(plain->gameData, "data-" + std::to_string(i));
+        EXPECT_EQ(full->coin, round);
+        EXPECT_EQ(full->cooldownEnds, cooldownsOf(i));
+        EXPECT_EQ(other->id, ids[static_cast<std::size_t>(otherIndex)]);
+        EXPECT_EQ(other->cooldownEnds, cooldownsOf(otherIndex));
+        EXPECT_FALSE(store->Find(unknown[static_cast<std::size_t>(round) % unknown.size()]));
+        EXPECT_FALSE(store->FindWithCooldowns(unknown[static_cast<std::size_t>(round + i) % unknown.size()]));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+}
+
 TEST_P(AccountStoreTest, ReopeningKeepsTheAccountsAndTheSchemaVersion) {
   std::string id;
   int version = 0;

@@ -3,8 +3,10 @@
 // split over two files.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <latch>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -204,6 +206,74 @@ TEST_P(PostgresOutage, RequestsAnswer503ChangeNothingAndRecoverWhenTheDatabaseRe
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.body["success"]["code"], "REWARD_CONFIRMED");
   EXPECT_EQ(server.Store().Find(id)->money, 19);
+}
+
+// Reads that wait together for one statement all learn that the database went: each answers 503,
+// never 401 as if its account were gone, nor 500; all recover once it is back.
+TEST_P(PostgresOutage, ConcurrentReadsAllAnswer503AndRecover) {
+  PrivateCluster cluster;
+  ASSERT_NE(cluster.Address().find("port="), std::string::npos) << "the cluster did not start";
+  TestServer server(DatabaseEngine::Sqlite, [&](json& settings) {
+    settings["database"] = {{"engine", "postgresql"}, {"connection", cluster.Address()}};
+  });
+  constexpr int kReaders = 24;
+  enum Phase { Up, Down, Back };
+  std::mutex mutex;
+  std::condition_variable changed;
+  Phase phase = Up;
+  int reached = 0;  // readers that saw the answer of the current phase
+  bool stop = false;
+  std::vector<std::string> unexpected;
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.emplace_back([&, i] {
+      auto client = server.Client();
+      std::string token = LogIn(*client, "reader-" + std::to_string(i), "ads-" + std::to_string(i));
+      Phase counted = Back;
+      for (;;) {
+        Phase now;
+        {
+          std::lock_guard lock(mutex);
+          if (stop) return;
+          now = phase;
+        }
+        int status = Send(*client, "GET", "/api/v1/user/info", "", token).status;
+        std::lock_guard lock(mutex);
+        if (status != 200 && status != 503) unexpected.push_back(std::to_string(status));
+        // Requests under way when the cluster dies may still answer 200; once it is down, 503.
+        bool answered = now == Down ? status != 200 : status == 200;
+        if (answered && phase == now && counted != now) {
+          counted = now;
+          ++reached;
+          changed.notify_all();
+        }
+      }
+    });
+  }
+  auto awaitAll = [&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return reached == kReaders; });
+    reached = 0;
+  };
+  awaitAll();
+  cluster.Kill();
+  {
+    std::lock_guard lock(mutex);
+    phase = Down;
+  }
+  awaitAll();
+  cluster.Restart();
+  {
+    std::lock_guard lock(mutex);
+    phase = Back;
+  }
+  awaitAll();
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(unexpected, std::vector<std::string>{}) << "answers other than 200 and 503";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostgresOutage, ::testing::Values(DatabaseEngine::Postgresql), EngineName);
