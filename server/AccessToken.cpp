@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Crypto.h"
+#include "server/JsonText.h"
 
 namespace woodspin::server {
 namespace {
@@ -14,8 +15,11 @@ AccessToken::AccessToken(std::string secret, std::int64_t lifetimeSeconds)
 
 std::string AccessToken::Issue(std::string_view accountId, std::int64_t now, std::int64_t* expiresAt) const {
   std::int64_t exp = now + lifetimeSeconds_;
-  nlohmann::json payload = {{"sub", accountId}, {"iat", now}, {"exp", exp}};
-  std::string signingInput = kHeader + "." + Base64UrlEncode(payload.dump());
+  // {"exp","iat","sub"}, as the JSON object prints.
+  std::string payload = "{\"exp\":" + std::to_string(exp) + ",\"iat\":" + std::to_string(now) + ",\"sub\":";
+  AppendJsonString(payload, accountId);
+  payload += '}';
+  std::string signingInput = kHeader + "." + Base64UrlEncode(payload);
   if (expiresAt) *expiresAt = exp;
   return signingInput + "." + Base64UrlEncode(key_.Sign(signingInput));
 }

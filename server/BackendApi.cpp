@@ -1,9 +1,12 @@
 #include "server/BackendApi.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
+#include <set>
 
+#include "server/JsonText.h"
 #include "server/RewardCallback.h"
 
 namespace woodspin::server {
@@ -91,6 +94,26 @@ BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, cons
       {"POST", "/api/v1/offerwall/tapjoy/currency-callback", Access::Public, &BackendApi::TapjoyCurrencyCallback},
       {"POST", "/api/v1/offerwall/fyber/currency-callback", Access::Public, &BackendApi::FyberCurrencyCallback},
   };
+  for (const AppSettings& app : settings_.applications) {
+    AppTexts& texts = appTexts_.emplace_back();
+    std::set<std::string> keys;
+    for (const CooldownType& type : kCooldownTypes) keys.insert(app.CooldownKey(type.name));
+    for (const auto& [type, seconds] : app.cooldownSeconds) keys.insert(app.CooldownKey(type));
+    texts.cooldownKeys.assign(keys.begin(), keys.end());
+    texts.members.emplace_back("gameId", std::to_string(app.gameId));
+    // Absent values are left out: the client keeps its defaults for missing members.
+    for (const auto& [name, value] : {std::pair<std::string_view, const json*>{"gameConfig", &app.gameConfig},
+                                      {"ironSource", &app.ironSource},
+                                      {"tapJoy", &app.tapJoy},
+                                      {"fyber", &app.fyber},
+                                      {"adMob", &app.adMob}}) {
+      if (!value->is_null()) texts.members.emplace_back(name, JsonText(*value));
+    }
+  }
+}
+
+const BackendApi::AppTexts& BackendApi::TextsOf(const AppSettings& app) const {
+  return appTexts_[static_cast<std::size_t>(&app - settings_.applications.data())];
 }
 
 const BackendApi::Route* BackendApi::FindRoute(std::string_view method, std::string_view path) const {
@@ -150,8 +173,7 @@ std::optional<Reply> BackendApi::Authorize(Context& context, bool withCooldowns)
 std::map<std::string, std::int64_t> BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends,
                                                            const AppSettings& app, std::int64_t now) const {
   std::map<std::string, std::int64_t> countdown;
-  for (const CooldownType& type : kCooldownTypes) countdown[app.CooldownKey(type.name)] = 0;
-  for (const auto& [type, seconds] : app.cooldownSeconds) countdown[app.CooldownKey(type)] = 0;
+  for (const std::string& key : TextsOf(app).cooldownKeys) countdown[key] = 0;
   for (const auto& [key, until] : ends) countdown[key] = until > now ? until - now : 0;
   return countdown;
 }
@@ -160,50 +182,69 @@ std::string BackendApi::AccountObject(const Account& account, const AppSettings&
                                       std::vector<std::pair<std::string_view, std::string>> extra) const {
   // Written as text rather than built as a JSON value and printed: most requests answer it, and the
   // value's many small allocations cost more than the rest of the request.
-  auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
-  auto string = [&](const std::string& value) { return text(json(value)); };
-  auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  const AppTexts& texts = TextsOf(app);
+  // The game's keys at 0 and the account's own ends, merged in key order as Countdowns has them.
   std::string countdown = "{";
-  for (const auto& [key, seconds] : Countdowns(account.cooldownEnds, app, now)) {
-    countdown += (countdown.size() == 1 ? "" : ",") + string(key) + ":" + std::to_string(seconds);
+  auto add = [&](const std::string& key, std::int64_t until) {
+    if (countdown.size() > 1) countdown += ',';
+    AppendJsonString(countdown, key);
+    countdown += ':';
+    countdown += std::to_string(until > now ? until - now : 0);
+  };
+  auto own = account.cooldownEnds.begin();
+  const auto ownEnd = account.cooldownEnds.end();
+  for (const std::string& key : texts.cooldownKeys) {
+    for (; own != ownEnd && own->first < key; ++own) add(own->first, own->second);
+    if (own != ownEnd && own->first == key) {
+      add(key, own->second);
+      ++own;
+    } else {
+      add(key, 0);
+    }
   }
+  for (; own != ownEnd; ++own) add(own->first, own->second);
   countdown += "}";
-  std::vector<std::pair<std::string_view, std::string>> members = std::move(extra);
-  members.insert(members.end(), {
-                                    {"id", string(account.id)},
-                                    {"gamePackageId", string(account.gamePackageId)},
-                                    {"gameId", std::to_string(app.gameId)},
-                                    {"deviceId", string(account.deviceId)},
-                                    {"platform", std::to_string(account.platform)},
-                                    {"locked", flag(account.locked)},
-                                    {"coin", std::to_string(account.coin)},
-                                    {"money", std::to_string(account.money)},
-                                    {"exp", std::to_string(account.exp)},
-                                    {"levelMapCurrent", std::to_string(account.levelMapCurrent)},
-                                    {"win", std::to_string(account.win)},
-                                    {"lose", std::to_string(account.lose)},
-                                    {"highRecord", std::to_string(account.highRecord)},
-                                    {"buyNoAds", flag(account.buyNoAds)},
-                                    {"adsCountdown", std::move(countdown)},
-                                    {"gameData", string(account.gameData)},
-                                });
+  auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  std::vector<std::pair<std::string_view, std::string>> accountMembers = {
+      {"id", JsonString(account.id)},
+      {"gamePackageId", JsonString(account.gamePackageId)},
+      {"deviceId", JsonString(account.deviceId)},
+      {"platform", std::to_string(account.platform)},
+      {"locked", flag(account.locked)},
+      {"coin", std::to_string(account.coin)},
+      {"money", std::to_string(account.money)},
+      {"exp", std::to_string(account.exp)},
+      {"levelMapCurrent", std::to_string(account.levelMapCurrent)},
+      {"win", std::to_string(account.win)},
+      {"lose", std::to_string(account.lose)},
+      {"highRecord", std::to_string(account.highRecord)},
+      {"buyNoAds", flag(account.buyNoAds)},
+      {"adsCountdown", std::move(countdown)},
+      {"gameData", JsonString(account.gameData)},
+  };
   // Absent values are left out: the client keeps its defaults for missing members.
-  if (account.adsId) members.emplace_back("adsId", string(*account.adsId));
-  if (!app.gameConfig.is_null()) members.emplace_back("gameConfig", text(app.gameConfig));
-  if (!app.ironSource.is_null()) members.emplace_back("ironSource", text(app.ironSource));
-  if (!app.tapJoy.is_null()) members.emplace_back("tapJoy", text(app.tapJoy));
-  if (!app.fyber.is_null()) members.emplace_back("fyber", text(app.fyber));
-  if (!app.adMob.is_null()) members.emplace_back("adMob", text(app.adMob));
+  if (account.adsId) accountMembers.emplace_back("adsId", JsonString(*account.adsId));
+  std::vector<std::pair<std::string_view, std::string_view>> members;
+  std::size_t size = 2;
+  using Members = std::vector<std::pair<std::string_view, std::string>>;
+  for (const Members* part : std::array<const Members*, 3>{&extra, &accountMembers, &texts.members}) {
+    for (const auto& [name, value] : *part) {
+      members.emplace_back(name, value);
+      size += name.size() + value.size() + 4;
+    }
+  }
   // In the order a JSON object prints its members, by name.
   std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string object = "{";
+  std::string object;
+  object.reserve(size);
+  object += '{';
   for (const auto& [name, value] : members) {
     object += object.size() == 1 ? "\"" : ",\"";
     object += name;
     object += "\":";
     object += value;
   }
-  object += "}";
+  object += '}';
   return object;
 }
 
@@ -213,10 +254,10 @@ Reply BackendApi::LogIn(Context& context) const {
     if (!app) return UnknownApplication();
     Account account = store_.LogIn(body, context.now);
     std::int64_t expiresAt = 0;
-    std::string token = json(tokens_.Issue(account.id, context.now, &expiresAt)).dump();
+    std::string token = JsonString(tokens_.Issue(account.id, context.now, &expiresAt));
     Reply reply = Success("LOGIN_SUCCESS", "Login success.");
     reply.dataText = AccountObject(account, *app, context.now,
-                                   {{"accessToken", std::move(token)}, {"timeExpired", json(IsoTime(expiresAt)).dump()}});
+                                   {{"accessToken", std::move(token)}, {"timeExpired", JsonString(IsoTime(expiresAt))}});
     reply.accountId = account.id;
     return reply;
   });

@@ -81,11 +81,20 @@ class BackendApi {
   std::map<std::string, std::int64_t> Countdowns(const std::map<std::string, std::int64_t>& ends, const AppSettings& app,
                                                  std::int64_t now) const;
 
+  // What a game's account objects share whatever the account, made once: its cooldown keys in
+  // order, and the members that come from its settings, as JSON text.
+  struct AppTexts {
+    std::vector<std::string> cooldownKeys;
+    std::vector<std::pair<std::string_view, std::string>> members;
+  };
+  const AppTexts& TextsOf(const AppSettings& app) const;
+
   const ServerSettings& settings_;
   AccountStore& store_;
   const AccessToken& tokens_;
   Clock clock_;
   std::vector<Route> routes_;
+  std::vector<AppTexts> appTexts_;  // by the application's place in settings_.applications
 };
 
 }  // namespace woodspin::server

@@ -1,22 +1,22 @@
 #include "server/Envelope.h"
 
+#include "server/JsonText.h"
+
 namespace woodspin::server {
 
 std::string Reply::Body() const {
-  // Stored texts are validated UTF-8; replacing keeps a reply possible even if one is not.
-  auto text = [](const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
   // The envelope written around `data` instead of copied into a JSON object, its members in the
   // order such an object prints them (by name).
-  std::string body = "{\"data\":";
-  body += dataText.empty() ? text(data) : dataText;
+  std::string body;
+  body.reserve(dataText.size() + code.size() + message.size() + 96);
+  body += "{\"data\":";
+  body += dataText.empty() ? JsonText(data) : dataText;
   body += isSuccess ? ",\"isSuccess\":true,\"statusCode\":" : ",\"isSuccess\":false,\"statusCode\":";
   body += std::to_string(statusCode);
   body += ",\"success\":{\"code\":";
-  body += text(code);
+  AppendJsonString(body, code);
   body += ",\"message\":";
-  body += text(message);
+  AppendJsonString(body, message);
   body += "}}";
   return body;
 }

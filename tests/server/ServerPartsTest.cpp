@@ -6,6 +6,7 @@
 #include "server/AccountStore.h"
 #include "server/Crypto.h"
 #include "server/Envelope.h"
+#include "server/JsonText.h"
 #include "server/OperatorCommands.h"
 #include "server/RequestBodies.h"
 #include "server/RewardCallback.h"
@@ -40,6 +41,29 @@ TEST(ServerEnvelope, PrintsAsTheJsonObjectOfItsMembers) {
                      {"data", reply->data},
                      {"success", {{"code", reply->code}, {"message", reply->message}}}};
     EXPECT_EQ(reply->Body(), envelope.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+}
+
+// Strings written by hand print as the JSON printer prints them: every escape, control bytes,
+// DEL, multi-byte UTF-8 and invalid bytes (replaced).
+TEST(ServerJsonText, StringsPrintAsTheJsonPrinterPrintsThem) {
+  std::string everyAsciiByte;
+  for (int c = 1; c < 0x80; ++c) everyAsciiByte += static_cast<char>(c);
+  const std::vector<std::string> cases = {
+      "",
+      "plain text 123",
+      everyAsciiByte,
+      std::string("nul \0 inside", 11),
+      "quote \" backslash \\ slash /",
+      "\b\f\n\r\t\x01\x1f\x7f",
+      "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\xaa",
+      "bad \xff byte, cut \xe2\x82 sequence",
+  };
+  for (const std::string& text : cases) {
+    EXPECT_EQ(JsonString(text), json(text).dump(-1, ' ', false, json::error_handler_t::replace)) << text;
+    std::string appended = "[";
+    AppendJsonString(appended, text);
+    EXPECT_EQ(appended, "[" + JsonString(text));
   }
 }
 
