@@ -6,6 +6,13 @@ namespace woodspin::server {
 namespace {
 
 const std::string kAccountSelect = std::string("SELECT ") + kAccountColumns + " FROM accounts";
+const std::string kFindAccount = kAccountSelect + " WHERE id = ?1";
+// The account's row once for each of its cooldowns (after the account's columns; NULL when it has
+// none): one statement, so one read transaction.
+constexpr int kCooldownKeyColumn = 19;
+const std::string kFindAccountWithCooldowns = std::string("SELECT ") + kAccountColumns +
+                                              ", cooldown_key, until FROM accounts LEFT JOIN cooldowns ON account_id = id "
+                                              "WHERE id = ?1";
 
 // One UPDATE of one account row; true when the row exists.
 template <class BindValues>
@@ -50,7 +57,7 @@ Account SqliteAccountStore::LogIn(const LoginBody& body, std::int64_t now) {
 
 std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
   auto db = database_.Read();
-  auto query = db->Prepare(kAccountSelect + " WHERE id = ?1");
+  auto query = db->Prepare(kFindAccount);
   query.Bind(1, accountId);
   if (!query.Step()) return std::nullopt;
   return ReadAccount(query);
@@ -58,11 +65,13 @@ std::optional<Account> SqliteAccountStore::Find(const std::string& accountId) {
 
 std::optional<Account> SqliteAccountStore::FindWithCooldowns(const std::string& accountId) {
   auto db = database_.Read();
-  auto query = db->Prepare(kAccountSelect + " WHERE id = ?1");
+  auto query = db->Prepare(kFindAccountWithCooldowns);
   query.Bind(1, accountId);
   if (!query.Step()) return std::nullopt;
   Account account = ReadAccount(query);
-  account.cooldownEnds = ReadCooldownEnds(*db, accountId);
+  do {
+    if (!query.IsNull(kCooldownKeyColumn)) account.cooldownEnds[query.Text(kCooldownKeyColumn)] = query.Integer(kCooldownKeyColumn + 1);
+  } while (query.Step());
   return account;
 }
 

@@ -163,6 +163,27 @@ TEST_P(AccountStoreTest, ConcurrentReadsEachSeeTheirOwnAccountAsLastWritten) {
   for (auto& t : threads) t.join();
 }
 
+// The account read with its cooldowns has all of them, however many, and the same row as without.
+TEST_P(AccountStoreTest, AnAccountIsReadWithEveryOneOfItsCooldowns) {
+  auto store = Open();
+  std::string none = store->LogIn(Device("none"), kStartTime).id;
+  std::string three = store->LogIn(Device("three"), kStartTime).id;
+  const std::map<std::string, std::int64_t> ends = {{"a_key", 5}, {"b_key", kStartTime + 60}, {"c_key", 1}};
+  for (const auto& [key, until] : ends) {
+    RunSql("INSERT INTO cooldowns(account_id, cooldown_key, until) VALUES('" + three + "', '" + key + "', " +
+           std::to_string(until) + ")");
+  }
+  ASSERT_TRUE(store->SetMoney(three, 42));
+  auto withNone = store->FindWithCooldowns(none);
+  auto withThree = store->FindWithCooldowns(three);
+  ASSERT_TRUE(withNone && withThree);
+  EXPECT_TRUE(withNone->cooldownEnds.empty());
+  EXPECT_EQ(withThree->cooldownEnds, ends);
+  EXPECT_EQ(withThree->money, 42);
+  EXPECT_EQ(withThree->deviceId, store->Find(three)->deviceId);
+  EXPECT_FALSE(store->FindWithCooldowns("no-such-account"));
+}
+
 TEST_P(AccountStoreTest, ReopeningKeepsTheAccountsAndTheSchemaVersion) {
   std::string id;
   int version = 0;
