@@ -8,7 +8,36 @@
 namespace woodspin::server {
 namespace {
 const std::string kHeader = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
+
+// Reads the payload as Issue writes it, {"exp":N,"iat":N,"sub":"..."} with a plain "sub", without
+// a JSON parser; false for any other text, which the parser then reads.
+bool ReadOwnPayload(std::string_view text, TokenClaims& claims) {
+  auto number = [&](std::string_view prefix, std::int64_t& out) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    std::size_t digits = 0;
+    std::int64_t value = 0;
+    while (digits < text.size() && digits < 18 && text[digits] >= '0' && text[digits] <= '9') {
+      value = value * 10 + (text[digits++] - '0');
+    }
+    if (digits == 0 || (digits > 1 && text[0] == '0')) return false;
+    text.remove_prefix(digits);
+    out = value;
+    return true;
+  };
+  if (!number(R"({"exp":)", claims.expiresAt) || !number(R"(,"iat":)", claims.issuedAt)) return false;
+  constexpr std::string_view kSub = R"(,"sub":")";
+  if (text.substr(0, kSub.size()) != kSub) return false;
+  text.remove_prefix(kSub.size());
+  std::size_t end = text.find_first_of("\"\\");
+  if (end == std::string_view::npos || text.substr(end) != R"("})") return false;
+  for (unsigned char c : text.substr(0, end)) {
+    if (c < 0x20 || c >= 0x80) return false;
+  }
+  claims.accountId = std::string(text.substr(0, end));
+  return true;
 }
+}  // namespace
 
 AccessToken::AccessToken(std::string secret, std::int64_t lifetimeSeconds)
     : key_(secret), lifetimeSeconds_(lifetimeSeconds) {}
@@ -47,6 +76,11 @@ VerifiedToken AccessToken::Verify(std::string_view token, std::int64_t now) cons
     auto headerJson = nlohmann::json::parse(*header, nullptr, false);
     if (!headerJson.is_object() || headerJson.value("alg", "") != "HS256") return result;
   }
+  if (ReadOwnPayload(*payloadText, result.claims)) {
+    result.check = result.claims.expiresAt < now ? TokenCheck::Expired : TokenCheck::Valid;
+    return result;
+  }
+  result.claims = {};
   auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
   if (!payload.is_object()) return result;
   auto sub = payload.find("sub");

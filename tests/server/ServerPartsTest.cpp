@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "server/AccessToken.h"
 #include "server/AccountStore.h"
 #include "server/Crypto.h"
 #include "server/Envelope.h"
@@ -65,6 +66,52 @@ TEST(ServerJsonText, StringsPrintAsTheJsonPrinterPrintsThem) {
     AppendJsonString(appended, text);
     EXPECT_EQ(appended, "[" + JsonString(text));
   }
+}
+
+// Payloads signed with the key are read the same whether they have the shape Issue writes (read
+// without the JSON parser) or any other: members in another order, escapes, extra members, and
+// the malformed ones refused.
+TEST(ServerAccessToken, EverySignedPayloadReadsAsTheJsonItHolds) {
+  const std::string secret = "token-secret-for-this-test-0123456789abcdef";
+  AccessToken tokens(secret, 3600);
+  auto signedToken = [&](const std::string& payload) {
+    std::string input = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64UrlEncode(payload);
+    return input + "." + Base64UrlEncode(HmacSha256Key(secret).Sign(input));
+  };
+  struct Case {
+    std::string payload;
+    TokenCheck check;
+    std::string accountId;
+  };
+  const std::vector<Case> cases = {
+      {R"({"exp":2000,"iat":1000,"sub":"acc1"})", TokenCheck::Valid, "acc1"},
+      {R"({"sub":"acc1","iat":1000,"exp":2000})", TokenCheck::Valid, "acc1"},
+      {R"({"exp":2000,"iat":1000,"sub":"a\"b\\c\u00e9"})", TokenCheck::Valid, "a\"b\\c\xc3\xa9"},
+      {R"({"exp":2000,"iat":1000,"sub":"acc1","more":[1]})", TokenCheck::Valid, "acc1"},
+      {R"({"exp":2000,"iat":1000,"sub":"acc1"} )", TokenCheck::Valid, "acc1"},
+      {R"({"exp":2000,"sub":"acc1"})", TokenCheck::Valid, "acc1"},
+      {R"({"exp":1499,"iat":1000,"sub":"acc1"})", TokenCheck::Expired, ""},
+      {R"({"exp":"2000","iat":1000,"sub":"acc1"})", TokenCheck::Malformed, ""},
+      {R"({"exp":02000,"iat":1000,"sub":"acc1"})", TokenCheck::Malformed, ""},
+      {R"({"exp":2000,"iat":1000,"sub":7})", TokenCheck::Malformed, ""},
+      {R"({"exp":2000,"iat":1000})", TokenCheck::Malformed, ""},
+      {R"({"exp":2000,"iat":1000,"sub":"acc1")", TokenCheck::Malformed, ""},
+      {R"({"exp":99999999999999999999,"iat":1000,"sub":"acc1"})", TokenCheck::Malformed, ""},
+  };
+  for (const Case& c : cases) {
+    VerifiedToken verified = tokens.Verify(signedToken(c.payload), 1500);
+    EXPECT_EQ(verified.check, c.check) << c.payload;
+    if (c.check == TokenCheck::Valid) {
+      EXPECT_EQ(verified.claims.accountId, c.accountId) << c.payload;
+      EXPECT_EQ(verified.claims.expiresAt, 2000) << c.payload;
+    }
+  }
+  std::int64_t expiresAt = 0;
+  VerifiedToken issued = tokens.Verify(tokens.Issue("65a1b2", 1000, &expiresAt), 1000);
+  EXPECT_EQ(issued.check, TokenCheck::Valid);
+  EXPECT_EQ(issued.claims.accountId, "65a1b2");
+  EXPECT_EQ(issued.claims.issuedAt, 1000);
+  EXPECT_EQ(issued.claims.expiresAt, expiresAt);
 }
 
 // A key made ready once signs as the one-shot HMAC does, for keys shorter than, as long as and
