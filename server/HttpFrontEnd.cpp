@@ -630,6 +630,8 @@ SSL_CTX* MakeTlsContext(const ServerSettings& settings) {
   SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(ctx, 0);
+  // A record in one read from the socket, not its header first and then the rest.
+  SSL_CTX_set_read_ahead(ctx, 1);
   if (SSL_CTX_use_certificate_chain_file(ctx, settings.certificate.c_str()) != 1) {
     fail("cannot load the certificate " + settings.certificate + ": " + OpenSslError());
   }

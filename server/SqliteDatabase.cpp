@@ -1,9 +1,11 @@
 #include "server/SqliteDatabase.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <thread>
 
 namespace woodspin::server {
@@ -137,14 +139,79 @@ std::optional<std::string> SqliteStatement::OptionalText(int column) const {
 
 bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+}  // namespace woodspin::server
+
+// SQLite's mutexes, as pthread mutexes that spin a little before they sleep. Every read
+// transaction takes the database's shared-memory mutex, for a moment only; with the default
+// mutexes, readers on several threads put each other to sleep on it and wake each other up, which
+// cost more than the reads themselves.
+struct sqlite3_mutex {
+  pthread_mutex_t mutex;
+};
+
+namespace woodspin::server {
+namespace {
+
+void InitMutex(sqlite3_mutex& m, int type) {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_settype(&attributes, type);
+  pthread_mutex_init(&m.mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+}
+
+// SQLITE_MUTEX_STATIC_MAIN (2) to SQLITE_MUTEX_STATIC_VFS3 (13).
+constexpr int kFirstStatic = SQLITE_MUTEX_STATIC_MAIN;
+sqlite3_mutex staticMutexes[SQLITE_MUTEX_STATIC_VFS3 - kFirstStatic + 1];
+
+int MutexInit() {
+  static const bool ready = [] {
+    for (sqlite3_mutex& m : staticMutexes) InitMutex(m, PTHREAD_MUTEX_ADAPTIVE_NP);
+    return true;
+  }();
+  (void)ready;
+  return SQLITE_OK;
+}
+
+sqlite3_mutex* MutexAlloc(int id) {
+  if (id == SQLITE_MUTEX_FAST || id == SQLITE_MUTEX_RECURSIVE) {
+    auto* m = new (std::nothrow) sqlite3_mutex;
+    if (m) InitMutex(*m, id == SQLITE_MUTEX_FAST ? PTHREAD_MUTEX_ADAPTIVE_NP : PTHREAD_MUTEX_RECURSIVE);
+    return m;
+  }
+  if (id < kFirstStatic || id > SQLITE_MUTEX_STATIC_VFS3) return nullptr;
+  return &staticMutexes[id - kFirstStatic];
+}
+
+void MutexFree(sqlite3_mutex* m) {
+  pthread_mutex_destroy(&m->mutex);
+  delete m;
+}
+
+const sqlite3_mutex_methods kMutexMethods = {
+    MutexInit,
+    [] { return SQLITE_OK; },
+    MutexAlloc,
+    MutexFree,
+    [](sqlite3_mutex* m) { pthread_mutex_lock(&m->mutex); },
+    [](sqlite3_mutex* m) { return pthread_mutex_trylock(&m->mutex) == 0 ? SQLITE_OK : SQLITE_BUSY; },
+    [](sqlite3_mutex* m) { pthread_mutex_unlock(&m->mutex); },
+    // Only SQLite's debug builds ask these, in assertions.
+    [](sqlite3_mutex*) { return 1; },
+    [](sqlite3_mutex*) { return 1; },
+};
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::string& path) {
-  // SQLite's memory statistics take one process-wide lock on every allocation, which threads that
-  // read at once queue for. Settable only before SQLite starts; later calls change nothing.
-  static const bool kNoMemoryStatistics = [] {
+  // Settable only before SQLite starts; later calls change nothing. Its memory statistics take one
+  // process-wide lock on every allocation, which threads that read at once queue for.
+  static const bool kConfigured = [] {
+    sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
-  (void)kNoMemoryStatistics;
+  (void)kConfigured;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -58,6 +58,9 @@ std::vector<int> AllowedCores() {
 struct CoreLayout {
   std::vector<std::vector<int>> process;  // empty: too few cores to pin
   std::vector<int> postgres, generator;
+  // Every core but the generator's: the program in the other cases, and the baseline, so that the
+  // generator and what it measures never take each other's cores.
+  std::vector<int> served;
 };
 
 const CoreLayout& Layout() {
@@ -71,10 +74,12 @@ const CoreLayout& Layout() {
       out.process = {take(0, 2), take(2, 2)};
       out.postgres = take(4, 4);
       out.generator = take(8, 7);
+      out.served = take(0, 8);
     } else if (cores.size() >= 5) {
       out.process = {take(0, 1), take(1, 1)};
       out.postgres = take(2, 1);
       out.generator = take(3, cores.size() - 3);
+      out.served = take(0, 3);
     }
     return out;
   }();
@@ -111,12 +116,16 @@ class Deployment {
     limits["maxConnections"] = 20000;
     limits["maxConnectionsPerAddress"] = 0;  // every client here is 127.0.0.1
     settings["log"]["requests"] = false;
-    // A pinned process serves its connections on as many threads as it has cores.
+    // A process serves its connections on as many threads as it has cores.
     if (pinned) limits["ioThreads"] = static_cast<int>(Layout().process.front().size());
     if (adjust) adjust(settings);
     for (int i = 0; i < processes; ++i) {
       std::vector<std::string> launcher;
-      if (pinned) launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().process[static_cast<std::size_t>(i)])};
+      if (pinned) {
+        launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().process[static_cast<std::size_t>(i)])};
+      } else if (EnoughCores()) {
+        launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().served)};
+      }
       servers_.push_back(
           std::make_unique<ServerProcess>(settings, folder_.Path(), "server-" + std::to_string(i), launcher));
     }
@@ -184,11 +193,14 @@ class BareServer {
     std::string token = LogIn(*client, "bench-reference");
     auto result = client->Get("/api/v1/user/info", {{"Authorization", "Bearer " + token}});
     std::ofstream(folder_.Path() / "reply.json") << (result ? result->body : std::string("{}"));
-    process_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{WOODSPIN_BARE_TLS_SERVER, certificates_.certFile.string(), certificates_.keyFile.string(),
-                                 (folder_.Path() / "reply.json").string(),
-                                 std::to_string(AllowedCores().size())},
-        folder_.Path() / "bare.log");
+    std::vector<std::string> command = {WOODSPIN_BARE_TLS_SERVER, certificates_.certFile.string(),
+                                        certificates_.keyFile.string(), (folder_.Path() / "reply.json").string(),
+                                        std::to_string(AllowedCores().size())};
+    if (EnoughCores()) {
+      command.back() = std::to_string(Layout().served.size());
+      command.insert(command.begin(), {"/usr/bin/taskset", "-c", CoreList(Layout().served)});
+    }
+    process_ = std::make_unique<testsupport::ChildProcess>(command, folder_.Path() / "bare.log");
     port_ = std::stoi(process_->WaitForLog(std::regex(R"(serving HTTPS on 127\.0\.0\.1:(\d+))")));
   }
   std::vector<int> Ports() const { return {port_}; }
