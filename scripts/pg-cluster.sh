@@ -10,7 +10,9 @@
 #                                                    start FOLDER brings it back on the same port
 #
 # Without --durable the cluster does not sync to disk (fsync=off): a crash of the server process
-# still loses nothing that was committed, only a crash of the machine would.
+# still loses nothing that was committed, only a crash of the machine would. With it, every commit
+# is synced and the WAL is kept as a write-heavy deployment keeps it (server/README.md), with a
+# gigabyte of segments ready from the start.
 set -euo pipefail
 command="${1:-}"; folder="${2:-}"
 [[ -n "$command" && -n "$folder" ]] || { echo "usage: $0 start|stop|kill FOLDER [--durable]" >&2; exit 2; }
@@ -34,7 +36,9 @@ data="$folder/data"
 case "$command" in
   start)
     mkdir -p "$folder"
+    fresh=0
     if [[ ! -f "$data/PG_VERSION" ]]; then
+      fresh=1
       (umask 077 && openssl rand -hex 16 > "$folder/password")
       if [[ $(id -u) -eq 0 ]]; then
         owner=postgres; id -u postgres >/dev/null 2>&1 || owner=nobody
@@ -46,8 +50,18 @@ case "$command" in
     fi
     address() { echo "host=127.0.0.1 port=$(cat "$folder/port") dbname=postgres user=woodspin password=$(cat "$folder/password")"; }
     if as_owner "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then address; exit 0; fi
+    # A new cluster has no WAL segments to reuse yet, so under load it makes each next one (16 MB
+    # written and synced) while every commit waits, some 30 ms. One that has run a while reuses
+    # those of before its last checkpoint: a durable cluster starts like that, a gigabyte of them
+    # made at once and handed over by a checkpoint.
+    prepare_wal() {
+      PGPASSWORD="$(cat "$folder/password")" "$bindir/psql" -X -q -h 127.0.0.1 -p "$port" -U woodspin -d postgres \
+        -c "SELECT pg_logical_emit_message(false, 'prepare', ''), pg_switch_wal() FROM generate_series(1, 64)" \
+        -c "CHECKPOINT" >/dev/null
+    }
     sync_setting="-c fsync=off -c synchronous_commit=on -c full_page_writes=off"
-    ((durable)) && sync_setting=""
+    # Kept for reuse after each checkpoint, as a write-heavy deployment keeps them.
+    ((durable)) && sync_setting="-c min_wal_size=1GB -c max_wal_size=4GB"
     for attempt in 1 2 3 4 5 6 7 8; do
       port="$(cat "$folder/port" 2>/dev/null || echo $((20000 + RANDOM % 40000)))"
       # A port something answers on is taken.
@@ -56,6 +70,7 @@ case "$command" in
           -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories='' -c max_connections=400 $sync_setting" \
           >/dev/null 2>&1; then
         echo "$port" > "$folder/port"
+        if ((durable && fresh)); then prepare_wal || echo "pg-cluster: could not prepare WAL segments" >&2; fi
         address
         exit 0
       fi
