@@ -205,36 +205,41 @@ std::string BackendApi::AccountObject(const Account& account, const AppSettings&
   for (; own != ownEnd; ++own) add(own->first, own->second);
   countdown += "}";
   auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-  std::vector<std::pair<std::string_view, std::string>> accountMembers = {
-      {"id", JsonString(account.id)},
-      {"gamePackageId", JsonString(account.gamePackageId)},
-      {"deviceId", JsonString(account.deviceId)},
-      {"platform", std::to_string(account.platform)},
-      {"locked", flag(account.locked)},
-      {"coin", std::to_string(account.coin)},
-      {"money", std::to_string(account.money)},
-      {"exp", std::to_string(account.exp)},
-      {"levelMapCurrent", std::to_string(account.levelMapCurrent)},
-      {"win", std::to_string(account.win)},
-      {"lose", std::to_string(account.lose)},
-      {"highRecord", std::to_string(account.highRecord)},
-      {"buyNoAds", flag(account.buyNoAds)},
-      {"adsCountdown", std::move(countdown)},
-      {"gameData", JsonString(account.gameData)},
-  };
+  // By name, the order in which a JSON object prints its members: the account's own are listed in
+  // that order, and the few others go in their places.
+  using Members = std::vector<std::pair<std::string_view, std::string>>;
+  Members accountMembers;
+  accountMembers.reserve(16);
+  accountMembers.emplace_back("adsCountdown", std::move(countdown));
   // Absent values are left out: the client keeps its defaults for missing members.
   if (account.adsId) accountMembers.emplace_back("adsId", JsonString(*account.adsId));
+  accountMembers.insert(accountMembers.end(), {
+                                                  {"buyNoAds", flag(account.buyNoAds)},
+                                                  {"coin", std::to_string(account.coin)},
+                                                  {"deviceId", JsonString(account.deviceId)},
+                                                  {"exp", std::to_string(account.exp)},
+                                                  {"gameData", JsonString(account.gameData)},
+                                                  {"gamePackageId", JsonString(account.gamePackageId)},
+                                                  {"highRecord", std::to_string(account.highRecord)},
+                                                  {"id", JsonString(account.id)},
+                                                  {"levelMapCurrent", std::to_string(account.levelMapCurrent)},
+                                                  {"locked", flag(account.locked)},
+                                                  {"lose", std::to_string(account.lose)},
+                                                  {"money", std::to_string(account.money)},
+                                                  {"platform", std::to_string(account.platform)},
+                                                  {"win", std::to_string(account.win)},
+                                              });
   std::vector<std::pair<std::string_view, std::string_view>> members;
-  std::size_t size = 2;
-  using Members = std::vector<std::pair<std::string_view, std::string>>;
-  for (const Members* part : std::array<const Members*, 3>{&extra, &accountMembers, &texts.members}) {
-    for (const auto& [name, value] : *part) {
-      members.emplace_back(name, value);
-      size += name.size() + value.size() + 4;
+  members.reserve(accountMembers.size() + texts.members.size() + extra.size());
+  members.assign(accountMembers.begin(), accountMembers.end());
+  auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+  for (const Members* others : {&texts.members, static_cast<const Members*>(&extra)}) {
+    for (const auto& member : *others) {
+      members.insert(std::lower_bound(members.begin(), members.end(), member, byName), member);
     }
   }
-  // In the order a JSON object prints its members, by name.
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t size = 2;
+  for (const auto& [name, value] : members) size += name.size() + value.size() + 4;
   std::string object;
   object.reserve(size);
   object += '{';

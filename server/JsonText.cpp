@@ -7,21 +7,21 @@ std::string JsonText(const nlohmann::json& value) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  // Replacing invalid UTF-8 needs the printer's decoder; texts here are nearly always ASCII.
-  for (unsigned char c : text) {
-    if (c >= 0x80) {
-      out += JsonText(nlohmann::json(std::string(text)));
-      return;
-    }
-  }
   static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + text.size() + 2);
+  const std::size_t start = out.size();
+  out.reserve(start + text.size() + 2);
   out += '"';
   // Runs of bytes that need no escape are copied whole.
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
+    if (c >= 0x80) {
+      // Replacing invalid UTF-8 needs the printer's decoder; texts here are nearly always ASCII.
+      out.resize(start);
+      out += JsonText(nlohmann::json(std::string(text)));
+      return;
+    }
     out.append(text.data() + run, i - run);
     run = i + 1;
     switch (c) {

@@ -59,8 +59,9 @@ struct CoreLayout {
   std::vector<std::vector<int>> process;  // empty: too few cores to pin
   std::vector<int> postgres, generator;
   // Every core but the generator's: the program in the other cases, and the baseline, so that the
-  // generator and what it measures never take each other's cores.
-  std::vector<int> served;
+  // generator and what it measures never take each other's cores; on PostgreSQL, those of them that
+  // the database does not have.
+  std::vector<int> served, servedBesidePostgres;
 };
 
 const CoreLayout& Layout() {
@@ -75,11 +76,13 @@ const CoreLayout& Layout() {
       out.postgres = take(4, 4);
       out.generator = take(8, 7);
       out.served = take(0, 8);
+      out.servedBesidePostgres = take(0, 4);
     } else if (cores.size() >= 5) {
       out.process = {take(0, 1), take(1, 1)};
       out.postgres = take(2, 1);
       out.generator = take(3, cores.size() - 3);
       out.served = take(0, 3);
+      out.servedBesidePostgres = take(0, 2);
     }
     return out;
   }();
@@ -124,7 +127,8 @@ class Deployment {
       if (pinned) {
         launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().process[static_cast<std::size_t>(i)])};
       } else if (EnoughCores()) {
-        launcher = {"/usr/bin/taskset", "-c", CoreList(Layout().served)};
+        bool postgres = database.value("engine", "") == "postgresql";
+        launcher = {"/usr/bin/taskset", "-c", CoreList(postgres ? Layout().servedBesidePostgres : Layout().served)};
       }
       servers_.push_back(
           std::make_unique<ServerProcess>(settings, folder_.Path(), "server-" + std::to_string(i), launcher));
