@@ -15,9 +15,13 @@ namespace woodspin::server {
 // What each call waiting for its batch carries; a call type adds its input and its result.
 struct BatchedCall {
   std::exception_ptr error{};
-  bool taken = false;  // in a batch that is under way
-  bool done = false;
+  bool taken = false;  // in a batch under way; guarded by the batches' mutex
+  // The call's own signals, guarded by its own mutex: a batch's calls are told they are done
+  // outside the batches' lock, so the woken do not all queue for that lock behind their leader.
+  std::mutex signalMutex{};
   std::condition_variable wake{};
+  bool done = false;
+  bool turn = false;  // a batch may start: the call is to lead it if it still waits
 };
 
 // Calls that arrive while `atOnce` batches are with the database wait and go together in the next
@@ -40,26 +44,40 @@ class StatementBatches {
   void Join(Call& call) {
     std::unique_lock lock(mutex_);
     waiting_.push_back(&call);
-    while (!call.done) {
+    for (;;) {
       // A call in a batch under way leads no other: its caller would wait for both.
       if (call.taken || running_ == atOnce_) {
-        call.wake.wait(lock);
+        // The call's own lock is taken before the batches' is let go, so no signal is missed.
+        std::unique_lock own(call.signalMutex);
+        lock.unlock();
+        call.wake.wait(own, [&] { return call.done || call.turn; });
+        if (call.done) break;
+        call.turn = false;
+        own.unlock();
+        lock.lock();
         continue;
       }
       std::vector<Call*> batch = take_(waiting_);
       for (Call* member : batch) member->taken = true;
       ++running_;
       // A slot still free goes to the next waiting call, which may be asleep.
-      if (running_ < atOnce_ && !waiting_.empty()) waiting_.front()->wake.notify_one();
+      if (running_ < atOnce_ && !waiting_.empty()) GiveTurn(*waiting_.front());
       lock.unlock();
       RunOrSplit(batch);
       lock.lock();
       --running_;
+      if (!waiting_.empty()) GiveTurn(*waiting_.front());
+      lock.unlock();
+      // Each is told under its own lock, which it needs to see it: it cannot end before that.
+      bool mine = false;
       for (Call* member : batch) {
+        mine |= member == &call;
+        std::lock_guard told(member->signalMutex);
         member->done = true;
         member->wake.notify_one();
       }
-      if (!waiting_.empty()) waiting_.front()->wake.notify_one();
+      if (mine) break;
+      lock.lock();
     }
     if (call.error) std::rethrow_exception(call.error);
   }
@@ -82,6 +100,13 @@ class StatementBatches {
         RunOrSplit(alone);
       }
     }
+  }
+
+  // Called with the batches' lock held, so the waiting call cannot be taken and end meanwhile.
+  static void GiveTurn(Call& waiting) {
+    std::lock_guard told(waiting.signalMutex);
+    waiting.turn = true;
+    waiting.wake.notify_one();
   }
 
   const int atOnce_;
