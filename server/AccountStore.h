@@ -118,6 +118,9 @@ class AccountStore {
   // True when a change called on a Fiber parks that fiber until it is committed instead of
   // blocking its thread, and no call blocks a thread otherwise (reads are local).
   virtual bool WaitsOnFibers() const { return false; }
+  // True when LogIn, Find and FindWithCooldowns called on a Fiber park it while their batch runs
+  // on the store's own threads, instead of blocking the caller's thread.
+  virtual bool BatchesWaitOnFibers() const { return WaitsOnFibers(); }
 };
 
 // Opens the engine the settings choose and creates or migrates its schema. A database that

@@ -79,11 +79,11 @@ BackendApi::BackendApi(const ServerSettings& settings, AccountStore& store, cons
     : settings_(settings), store_(store), tokens_(tokens), clock_(std::move(clock)) {
   routes_ = {
       {"GET", "/api/v1/health", Access::Public, &BackendApi::Health},
-      {"POST", "/api/v1/user/login", Access::Public, &BackendApi::LogIn},
-      {"GET", "/api/v1/user/info", Access::AccountWithCooldowns, &BackendApi::Info},
+      {"POST", "/api/v1/user/login", Access::Public, &BackendApi::LogIn, true},
+      {"GET", "/api/v1/user/info", Access::AccountWithCooldowns, &BackendApi::Info, true},
       {"PUT", "/api/v1/user", Access::Account, &BackendApi::SaveProgress},
       {"PUT", "/api/v1/user/money", Access::Account, &BackendApi::SpendMoney},
-      {"GET", "/api/v1/user/money", Access::Account, &BackendApi::ReadMoney},
+      {"GET", "/api/v1/user/money", Access::Account, &BackendApi::ReadMoney, true},
       {"PUT", "/api/v1/user/win-lose", Access::Account, &BackendApi::WinLose},
       {"PUT", "/api/v1/user/type-ads", Access::Account, &BackendApi::TypeAds},
       {"GET", "/api/v1/user/reward", Access::Account, &BackendApi::Reward},
@@ -124,11 +124,21 @@ const BackendApi::Route* BackendApi::FindRoute(std::string_view method, std::str
 }
 
 bool BackendApi::AnswersWithoutWaiting(const ApiRequest& request) const {
-  std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
-  const Route* route = FindRoute(method, request.path);
+  const Route* route = RouteOf(request);
   if (!route || route->handler == &BackendApi::Health) return true;
   // Every GET path only reads.
-  return method == "GET" && store_.ReadsWithoutWaiting();
+  return route->method == "GET" && store_.ReadsWithoutWaiting();
+}
+
+bool BackendApi::WaitsOnFibers(const ApiRequest& request) const {
+  if (store_.WaitsOnFibers()) return true;
+  const Route* route = RouteOf(request);
+  return route && route->batchedOnly && store_.BatchesWaitOnFibers();
+}
+
+const BackendApi::Route* BackendApi::RouteOf(const ApiRequest& request) const {
+  // HEAD is GET without the body.
+  return FindRoute(request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method), request.path);
 }
 
 Reply BackendApi::Handle(const ApiRequest& request) const {

@@ -36,9 +36,11 @@ class BackendApi {
   // refusal of its path or method, the health check, or a read (GET) on a store whose reads are
   // local (AccountStore::ReadsWithoutWaiting). A transport may then run it on its I/O thread.
   bool AnswersWithoutWaiting(const ApiRequest& request) const;
-  // True when Handle, called on a Fiber, waits by parking the fiber, never its thread (the
-  // store's changes do so): a transport may then run every request on fibers of its I/O threads.
-  bool WaitsOnFibers() const { return store_.WaitsOnFibers(); }
+  // True when Handle, called on a Fiber, waits for `request` by parking the fiber, never its thread:
+  // every request on a store whose changes do so, and those that wait only for the store's
+  // batches (log-in and the account reads) on one whose batches do. A transport may then run it
+  // on a fiber of its I/O thread.
+  bool WaitsOnFibers(const ApiRequest& request) const;
 
  private:
   struct Context;
@@ -50,10 +52,13 @@ class BackendApi {
     std::string_view path;
     Access access;
     Handler handler;
+    bool batchedOnly = false;  // its store calls are LogIn, Find and FindWithCooldowns only
   };
 
   // The route of that path and method, or null.
   const Route* FindRoute(std::string_view method, std::string_view path) const;
+  // The route that answers the request (a HEAD that of its GET), or null.
+  const Route* RouteOf(const ApiRequest& request) const;
 
   Reply Health(Context& context) const;
   Reply LogIn(Context& context) const;

@@ -146,8 +146,8 @@ struct Shared {
   SSL_CTX* tls;  // null: plain HTTP
   asio::thread_pool& workers;
   std::function<void()> lastClosedWhileStopping;
-  // Requests that wait run on fibers of the I/O threads, not on the workers.
-  const bool fibers = Fiber::Available() && api.WaitsOnFibers();
+  // Requests that wait by parking a fiber run on fibers of the I/O threads, not on the workers.
+  const bool fibers = Fiber::Available();
 
   // Read by every request without the lock; set under it.
   std::atomic<bool> stopping{false};
@@ -509,7 +509,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
                               keepAlive, ms] { self->Respond(request, reply, keepAlive, ms); });
       return;
     }
-    if (shared_.fibers) {
+    if (shared_.fibers && shared_.api.WaitsOnFibers(request)) {
       // On a fiber of this thread, which its change parks until the commit; the work guard keeps
       // this I/O thread up until the reply is back.
       auto asked = std::make_shared<ApiRequest>(std::move(request));

@@ -117,7 +117,7 @@ constexpr std::size_t kReadBatchLimit = 256;
 // Read batches of one process with the database at once. A read costs the database some 20 us in
 // a batch of a few and 50 alone; measured with 32 and 256 clients, two at once answered as many
 // reads as eight with a third of the database's processor, and with a lower 99th percentile.
-constexpr int kReadBatchesAtOnce = 2;
+constexpr int kReadBatchesAtOnce = 4;
 
 Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
   Account account = ReadAccount(row);

@@ -37,6 +37,7 @@ class PostgresAccountStore final : public AccountStore {
   bool SetMoney(const std::string& accountId, std::int64_t money) override;
   bool SetNoAds(const std::string& accountId, bool granted) override;
   int SchemaVersion() override;
+  bool BatchesWaitOnFibers() const override { return true; }
 
  private:
   // A log-in waiting for its batch.

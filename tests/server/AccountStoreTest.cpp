@@ -23,6 +23,37 @@ namespace {
 
 LoginBody Device(const std::string& deviceId) { return {"ads-" + deviceId, kTestApp, deviceId, 0, true}; }
 
+// Steps that the test's thread alone runs, as an I/O thread's context does with its fibers.
+class FiberSteps {
+ public:
+  Fiber::Scheduler Scheduler() {
+    return [this](std::function<void()> step) {
+      {
+        std::lock_guard lock(mutex_);
+        steps_.push_back(std::move(step));
+      }
+      ready_.notify_one();
+    };
+  }
+  // Runs the steps as they come until `done`; false when none came for 10 s.
+  bool RunUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      if (!ready_.wait_for(lock, std::chrono::seconds(10), [&] { return !steps_.empty(); })) return false;
+      auto step = std::move(steps_.front());
+      steps_.pop_front();
+      lock.unlock();
+      step();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> steps_;
+};
+
 class AccountStoreTest : public EngineTest {
  protected:
   std::unique_ptr<AccountStore> Open() { return OpenAccountStore(database.Settings()); }
@@ -184,6 +215,43 @@ TEST_P(AccountStoreTest, AnAccountIsReadWithEveryOneOfItsCooldowns) {
   EXPECT_FALSE(store->FindWithCooldowns("no-such-account"));
 }
 
+// On a fiber, a log-in and the account reads park the fiber, not its thread (an I/O thread serves
+// its other connections meanwhile), and each fiber gets its own device's account.
+TEST_P(AccountStoreTest, LogInsAndReadsOnFibersParkTheFiberNotTheThread) {
+  if (!Fiber::Available()) GTEST_SKIP() << "fibers are not used under AddressSanitizer";
+  auto store = Open();
+  ASSERT_TRUE(store->BatchesWaitOnFibers());
+  FiberSteps steps;
+  constexpr int kFibers = 8;
+  std::vector<std::string> events;
+  int ended = 0;
+  for (int fiber = 0; fiber < kFibers; ++fiber) {
+    Fiber::Start(
+        [&, fiber] {
+          std::string device = "fiber-" + std::to_string(fiber);
+          events.push_back("started " + device);
+          Account account = store->LogIn(Device(device), kStartTime);
+          auto full = store->FindWithCooldowns(account.id);
+          auto plain = store->Find(account.id);
+          auto none = store->Find("no-such-account");
+          bool own = full && plain && full->deviceId == device && plain->id == account.id && !none;
+          events.push_back((own ? "read its own " : "read wrong ") + device);
+        },
+        steps.Scheduler(), [&] { ++ended; });
+  }
+  // Every fiber started before any ended: the first log-in parked its fiber.
+  EXPECT_EQ(events.size(), std::size_t{kFibers});
+  ASSERT_TRUE(steps.RunUntil([&] { return ended == kFibers; }));
+  std::vector<std::string> expected;
+  for (int fiber = 0; fiber < kFibers; ++fiber) {
+    expected.push_back("started fiber-" + std::to_string(fiber));
+    expected.push_back("read its own fiber-" + std::to_string(fiber));
+  }
+  std::sort(events.begin(), events.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(events, expected);
+}
+
 TEST_P(AccountStoreTest, ReopeningKeepsTheAccountsAndTheSchemaVersion) {
   std::string id;
   int version = 0;
@@ -235,17 +303,8 @@ TEST(SqliteChangesOnFibers, AChangeParksItsFiberNotItsThread) {
     db.Execute("CREATE TABLE marks(fiber INTEGER)");
     return 0;
   });
-  // Steps that this thread alone runs, as an I/O thread's context does.
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::function<void()>> steps;
-  auto schedule = [&](std::function<void()> step) {
-    {
-      std::lock_guard lock(mutex);
-      steps.push_back(std::move(step));
-    }
-    ready.notify_one();
-  };
+  FiberSteps steps;
+  auto schedule = steps.Scheduler();
   std::vector<std::string> events;
   int ended = 0;
   for (int fiber = 0; fiber < 2; ++fiber) {
@@ -272,14 +331,7 @@ TEST(SqliteChangesOnFibers, AChangeParksItsFiberNotItsThread) {
   }
   EXPECT_EQ(events, (std::vector<std::string>{"started 0", "started 1"}));
   EXPECT_EQ(Fiber::Current(), nullptr);
-  while (ended < 2) {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(ready.wait_for(lock, std::chrono::seconds(10), [&] { return !steps.empty(); }));
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    lock.unlock();
-    step();
-  }
+  ASSERT_TRUE(steps.RunUntil([&] { return ended == 2; }));
   std::sort(events.begin() + 2, events.end());
   EXPECT_EQ(events, (std::vector<std::string>{"started 0", "started 1", "committed 0: 1 1", "committed 1: 1 1",
                                               "failed 0: refused", "failed 1: refused"}));
