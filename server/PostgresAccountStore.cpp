@@ -100,9 +100,10 @@ const std::string kLogInBatch =
 constexpr std::size_t kLogInBatchLimit = 256;
 // Batches of one process with the database at once. Fewer make larger batches and cost the
 // database less per log-in (measured with 32 clients: about 55 us of its time a log-in for one at
-// once, 140 for four, 230 without batches), but a log-in then waits longer for its turn: four
-// kept the log-ins a second of one process where they were without batches.
-constexpr int kLogInBatchesAtOnce = 4;
+// once, 140 for four, 230 without batches), but a log-in then waits longer for its turn. With the
+// log-ins waiting on fibers, two answered the most for two processes on one database, and as many
+// as four for one process alone.
+constexpr int kLogInBatchesAtOnce = 2;
 
 // The accounts of a batch of reads, each id once; with the cooldowns column when a read of the
 // batch wants it. Each id is its own lookup by the primary key (OFFSET 0 keeps the planner from
@@ -115,8 +116,9 @@ const std::string kReadBatchWithCooldowns =
     std::string("SELECT ") + kAccountColumns + ", " + kCooldownsOfRow + kReadBatchFrom;
 constexpr std::size_t kReadBatchLimit = 256;
 // Read batches of one process with the database at once. A read costs the database some 20 us in
-// a batch of a few and 50 alone; measured with 32 and 256 clients, two at once answered as many
-// reads as eight with a third of the database's processor, and with a lower 99th percentile.
+// a batch of a few and 50 alone. With the reads waiting on threads, two at once answered as many as
+// eight with a third of the database's processor; on fibers, where a process answers more, four
+// kept two processes at twice one.
 constexpr int kReadBatchesAtOnce = 4;
 
 Account ReadAccountWithCooldowns(const PgResult::RowView& row) {
