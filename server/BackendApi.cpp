@@ -62,6 +62,26 @@ Parsed<TypeAdsBody> HeldToItsCooldown(TypeAdsBody body, const AppSettings& app) 
   return body;
 }
 
+// Calls `each(key, secondsLeft)` for every cooldown key of the game (`gameKeys`, sorted) and of
+// the account (`ends`, to the second each ends), once each and in key order: a game's key the
+// account has no end for is at 0.
+template <class Each>
+void ForEachCountdown(const std::vector<std::string>& gameKeys, const std::map<std::string, std::int64_t>& ends,
+                      std::int64_t now, Each each) {
+  auto left = [now](std::int64_t until) { return until > now ? until - now : 0; };
+  auto own = ends.begin();
+  for (const std::string& key : gameKeys) {
+    for (; own != ends.end() && own->first < key; ++own) each(own->first, left(own->second));
+    if (own != ends.end() && own->first == key) {
+      each(key, left(own->second));
+      ++own;
+    } else {
+      each(key, std::int64_t{0});
+    }
+  }
+  for (; own != ends.end(); ++own) each(own->first, left(own->second));
+}
+
 }  // namespace
 
 std::int64_t SystemClock() {
@@ -183,8 +203,8 @@ std::optional<Reply> BackendApi::Authorize(Context& context, bool withCooldowns)
 std::map<std::string, std::int64_t> BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends,
                                                            const AppSettings& app, std::int64_t now) const {
   std::map<std::string, std::int64_t> countdown;
-  for (const std::string& key : TextsOf(app).cooldownKeys) countdown[key] = 0;
-  for (const auto& [key, until] : ends) countdown[key] = until > now ? until - now : 0;
+  ForEachCountdown(TextsOf(app).cooldownKeys, ends, now,
+                   [&](const std::string& key, std::int64_t seconds) { countdown.emplace_hint(countdown.end(), key, seconds); });
   return countdown;
 }
 
@@ -193,26 +213,13 @@ std::string BackendApi::AccountObject(const Account& account, const AppSettings&
   // Written as text rather than built as a JSON value and printed: most requests answer it, and the
   // value's many small allocations cost more than the rest of the request.
   const AppTexts& texts = TextsOf(app);
-  // The game's keys at 0 and the account's own ends, merged in key order as Countdowns has them.
   std::string countdown = "{";
-  auto add = [&](const std::string& key, std::int64_t until) {
+  ForEachCountdown(texts.cooldownKeys, account.cooldownEnds, now, [&](const std::string& key, std::int64_t seconds) {
     if (countdown.size() > 1) countdown += ',';
     AppendJsonString(countdown, key);
     countdown += ':';
-    countdown += std::to_string(until > now ? until - now : 0);
-  };
-  auto own = account.cooldownEnds.begin();
-  const auto ownEnd = account.cooldownEnds.end();
-  for (const std::string& key : texts.cooldownKeys) {
-    for (; own != ownEnd && own->first < key; ++own) add(own->first, own->second);
-    if (own != ownEnd && own->first == key) {
-      add(key, own->second);
-      ++own;
-    } else {
-      add(key, 0);
-    }
-  }
-  for (; own != ownEnd; ++own) add(own->first, own->second);
+    countdown += std::to_string(seconds);
+  });
   countdown += "}";
   auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   // By name, the order in which a JSON object prints its members: the account's own are listed in

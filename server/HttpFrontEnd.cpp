@@ -510,8 +510,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     if (shared_.fibers && shared_.api.WaitsOnFibers(request)) {
-      // On a fiber of this thread, which its change parks until the commit; the work guard keeps
-      // this I/O thread up until the reply is back.
+      // On a fiber of this thread, which its database call parks until the commit or its batch
+      // is back; the work guard keeps this I/O thread up until the reply is.
       auto asked = std::make_shared<ApiRequest>(std::move(request));
       auto reply = std::make_shared<Reply>();
       auto started = SteadyClock::now();
