@@ -318,21 +318,25 @@ const bool kRegistered = [] {
                              connections.StillOpen(HeldConnections::Kind::Drip);
   });
 
-  // Scale-out: the same client load against one pinned process and against two.
+  // Scale-out: one pinned process and two, each process with the same number of clients. 192 bring
+  // a process alone within a few per cent of its most; with one count shared by two, each has half
+  // a load, and its clients wait on the database instead of giving the process work.
+  constexpr int kClientsPerProcess = 192;
   for (Operation operation : {Operation::LogIn, Operation::Info}) {
+    auto name = [operation](int processes) {
+      return std::string("PinnedPostgres") + Name(operation) + "/processes:" + std::to_string(processes) +
+             "/connections:" + std::to_string(processes * kClientsPerProcess);
+    };
     for (int processes : {1, 2}) {
-      std::string name = std::string("PinnedPostgres") + Name(operation) + "/processes:" + std::to_string(processes) +
-                         "/connections:128";
-      std::string one = std::string("PinnedPostgres") + Name(operation) + "/processes:1/connections:128";
-      Register(name, [=](benchmark::State& state) {
+      Register(name(processes), [=](benchmark::State& state) {
         if (!EnoughCores()) {
           state.SkipWithError("needs 5 cores to pin the processes, the database and the generator apart");
           for (auto _ : state) {
           }
           return;
         }
-        Report(state, name, PlanFor(PinnedPostgres(processes), operation, 128), processes == 2 ? one : "",
-               "vs_one_process");
+        Report(state, name(processes), PlanFor(PinnedPostgres(processes), operation, processes * kClientsPerProcess),
+               processes == 2 ? name(1) : "", "vs_one_process");
         state.counters["cores_per_process"] = static_cast<double>(Layout().process.front().size());
       });
     }
