@@ -75,6 +75,17 @@ CREATE TABLE offerwall_transactions(
   received_at BIGINT NOT NULL,
   PRIMARY KEY(wall, app_id, transaction_id)
 );
+)SQL",
+                                              // 3: lighter new accounts. Every new account's
+                                              // entries in these two indexes went to one last
+                                              // page, which concurrent log-ins waited for. The
+                                              // identity alone keeps seq unique, and its index
+                                              // only ordered the listing; accounts are never
+                                              // looked up by an advertising id they lack.
+                                              R"SQL(
+ALTER TABLE accounts DROP CONSTRAINT accounts_seq_key;
+DROP INDEX accounts_by_ads_id;
+CREATE INDEX accounts_by_ads_id ON accounts(app_id, ads_id) WHERE ads_id IS NOT NULL;
 )SQL"};
 
 const std::string kAccountSelect = std::string("SELECT ") + kAccountColumns + " FROM accounts";

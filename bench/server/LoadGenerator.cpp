@@ -13,6 +13,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -54,6 +56,22 @@ http::request<http::string_body> NewRequest(http::verb verb, const char* path, c
   return request;
 }
 
+// The n-th new device of this run, its id 32 hex digits spread over their range as a phone's are;
+// ids counted up would all go to one page of the device index.
+std::string DeviceId(std::int64_t n) {
+  std::string id;
+  std::uint64_t x = static_cast<std::uint64_t>(n) ^ std::hash<std::string>{}(kRunNonce);
+  for (int half = 0; half < 2; ++half) {
+    x += 0x9e3779b97f4a7c15ull;  // splitmix64
+    std::uint64_t z = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(z ^ (z >> 31)));
+    id += text;
+  }
+  return id;
+}
+
 http::request<http::string_body> LogInRequest(Shared& shared, const std::string& device) {
   nlohmann::json body = {{"adsId", nullptr},
                          {"gamePackageId", shared.plan.gamePackageId},
@@ -66,7 +84,7 @@ http::request<http::string_body> LogInRequest(Shared& shared, const std::string&
 http::request<http::string_body> RequestOf(Shared& shared, const std::string& token, int iteration) {
   switch (shared.plan.operation) {
     case Operation::LogIn:
-      return LogInRequest(shared, "bench-" + kRunNonce + "-" + std::to_string(shared.nextDevice++));
+      return LogInRequest(shared, DeviceId(shared.nextDevice++));
     case Operation::Push: {
       nlohmann::json body = {{"coin", iteration}, {"exp", 3}, {"levelMapCurrent", 2}, {"highRecord", 9}, {"gameData", "e30="}};
       return NewRequest(http::verb::put, "/api/v1/user", token, body.dump(2));

@@ -288,9 +288,44 @@ TEST_P(AccountStoreTest, ADatabaseOfANewerProgramIsRefusedNamingTheSetting) {
   }
 }
 
+// A database made before PostgreSQL's version 3 changed two of its indexes: its accounts stay, in
+// the order they came, and one is still found by its advertising id, before and after new ones
+// with and without an advertising id.
+TEST_P(AccountStoreTest, AnEarlierDatabaseKeepsItsAccountsTheirOrderAndTheirAdvertisingIds) {
+  if (GetParam() != DatabaseEngine::Postgresql) GTEST_SKIP() << "this step is PostgreSQL's";
+  LoginBody withoutAdsId = Device("old-2");
+  withoutAdsId.adsId.reset();
+  std::vector<std::string> ids;
+  {
+    auto store = Open();
+    ids.push_back(store->LogIn(Device("old-1"), kStartTime).id);
+    ids.push_back(store->LogIn(withoutAdsId, kStartTime).id);
+  }
+  RunSql(
+      "ALTER TABLE accounts ADD CONSTRAINT accounts_seq_key UNIQUE(seq); DROP INDEX accounts_by_ads_id; "
+      "CREATE INDEX accounts_by_ads_id ON accounts(app_id, ads_id); UPDATE schema_version SET version = 2");
+  auto store = Open();
+  EXPECT_EQ(store->SchemaVersion(), 3);
+  ids.push_back(store->LogIn(Device("new-3"), kStartTime + 1).id);
+  withoutAdsId.deviceId = "new-4";
+  ids.push_back(store->LogIn(withoutAdsId, kStartTime + 1).id);
+  std::vector<std::string> listed;
+  for (const Account& account : store->List(kTestApp)) listed.push_back(account.id);
+  EXPECT_EQ(listed, ids);
+  AppSettings app;
+  app.gamePackageId = kTestApp;
+  for (const auto& [adsId, owner] : {std::pair{"ads-old-1", ids[0]}, std::pair{"ads-new-3", ids[2]}}) {
+    std::string credited;
+    std::int64_t money = 0;
+    EXPECT_EQ(store->CreditOffer(OfferWall::Tapjoy, app, {std::string("t-") + adsId, adsId, "", 5, ""}, kStartTime + 2,
+                                 &credited, &money),
+              CreditOutcome::Credited);
+    EXPECT_EQ(credited, owner) << adsId;
+  }
+}
+
 WOODSPIN_ON_EVERY_ENGINE(AccountStoreTest);
 
-// The file of a release before schema versions: only the accounts table, no version table.
 // A change made on a fiber parks the fiber, not its thread: the thread starts the next fiber while
 // the first one's change waits for its batch, and each fiber goes on only after its commit, with the
 // change's result or failure.
@@ -337,6 +372,7 @@ TEST(SqliteChangesOnFibers, AChangeParksItsFiberNotItsThread) {
                                               "failed 0: refused", "failed 1: refused"}));
 }
 
+// The file of a release before schema versions: only the accounts table, no version table.
 TEST(SqliteAccountStoreMigration, ADatabaseWithoutVersionsKeepsItsAccounts) {
   testsupport::TempFolder folder;
   auto file = folder.Path() / "old.db";
