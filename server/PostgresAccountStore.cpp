@@ -10,7 +10,7 @@
 namespace woodspin::server {
 namespace {
 
-// The schema, one step per version; a step never drops or rewrites what an earlier one stored.
+// The schema, one step per version; a step never drops or rewrites a stored row.
 const std::vector<std::string> kMigrations = {R"SQL(
 CREATE TABLE accounts(
   seq BIGINT GENERATED ALWAYS AS IDENTITY UNIQUE,

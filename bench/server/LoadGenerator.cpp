@@ -56,9 +56,9 @@ http::request<http::string_body> NewRequest(http::verb verb, const char* path, c
   return request;
 }
 
-// The n-th new device of this run, its id 32 hex digits spread over their range as a phone's are;
-// ids counted up would all go to one page of the device index.
-std::string DeviceId(std::int64_t n) {
+// The n-th new device of this run.
+std::string DeviceId(const LoadPlan& plan, std::int64_t n) {
+  if (!plan.phoneDeviceIds) return "bench-" + kRunNonce + "-" + std::to_string(n);
   std::string id;
   std::uint64_t x = static_cast<std::uint64_t>(n) ^ std::hash<std::string>{}(kRunNonce);
   for (int half = 0; half < 2; ++half) {
@@ -84,7 +84,7 @@ http::request<http::string_body> LogInRequest(Shared& shared, const std::string&
 http::request<http::string_body> RequestOf(Shared& shared, const std::string& token, int iteration) {
   switch (shared.plan.operation) {
     case Operation::LogIn:
-      return LogInRequest(shared, DeviceId(shared.nextDevice++));
+      return LogInRequest(shared, DeviceId(shared.plan, shared.nextDevice++));
     case Operation::Push: {
       nlohmann::json body = {{"coin", iteration}, {"exp", 3}, {"levelMapCurrent", 2}, {"highRecord", 9}, {"gameData", "e30="}};
       return NewRequest(http::verb::put, "/api/v1/user", token, body.dump(2));

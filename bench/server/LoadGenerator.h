@@ -20,6 +20,10 @@ struct LoadPlan {
   std::string gamePackageId;
   Operation operation = Operation::Info;
   int connections = 32;
+  // New devices' ids: counted up (the default), or 32 hex digits spread over their range as a
+  // phone's are. Counted ids go to one page of the device index, which SQLite's log-ins gain by
+  // (fewer pages to sync) and PostgreSQL's concurrent ones lose by (all wait for that page).
+  bool phoneDeviceIds = false;
   int threads = 4;                  // I/O threads of the generator
   std::vector<int> cores;           // cores the generator's threads run on; empty: any
   std::chrono::milliseconds warmUp{500};

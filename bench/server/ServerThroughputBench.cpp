@@ -18,8 +18,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "bench/server/LoadGenerator.h"
@@ -230,6 +232,8 @@ LoadPlan PlanFor(const Target& target, Operation operation, int connections) {
   plan.gamePackageId = kTestApp;
   plan.operation = operation;
   plan.connections = connections;
+  const char* ids = std::getenv("WOODSPIN_BENCH_DEVICE_IDS");
+  plan.phoneDeviceIds = ids != nullptr && std::string_view(ids) == "phone";
   if (EnoughCores()) {
     plan.cores = Layout().generator;
     plan.threads = static_cast<int>(Layout().generator.size());
