@@ -203,8 +203,9 @@ std::optional<Reply> BackendApi::Authorize(Context& context, bool withCooldowns)
 std::map<std::string, std::int64_t> BackendApi::Countdowns(const std::map<std::string, std::int64_t>& ends,
                                                            const AppSettings& app, std::int64_t now) const {
   std::map<std::string, std::int64_t> countdown;
-  ForEachCountdown(TextsOf(app).cooldownKeys, ends, now,
-                   [&](const std::string& key, std::int64_t seconds) { countdown.emplace_hint(countdown.end(), key, seconds); });
+  ForEachCountdown(TextsOf(app).cooldownKeys, ends, now, [&](const std::string& key, std::int64_t seconds) {
+    countdown.emplace_hint(countdown.end(), key, seconds);
+  });
   return countdown;
 }
 

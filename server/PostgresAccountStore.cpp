@@ -83,8 +83,8 @@ CREATE TABLE offerwall_transactions(
                                               // only ordered the listing; accounts are never
                                               // looked up by an advertising id they lack.
                                               R"SQL(
-ALTER TABLE accounts DROP CONSTRAINT accounts_seq_key;
-DROP INDEX accounts_by_ads_id;
+ALTER TABLE accounts DROP CONSTRAINT IF EXISTS accounts_seq_key;
+DROP INDEX IF EXISTS accounts_by_ads_id;
 CREATE INDEX accounts_by_ads_id ON accounts(app_id, ads_id) WHERE ads_id IS NOT NULL;
 )SQL"};
 

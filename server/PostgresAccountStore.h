@@ -50,7 +50,8 @@ class PostgresAccountStore final : public AccountStore {
   };
   // An account read waiting for its batch.
   struct WaitingRead : BatchedCall {
-    WaitingRead(const std::string& accountId, bool withCooldowns) : accountId(accountId), withCooldowns(withCooldowns) {}
+    WaitingRead(const std::string& accountId, bool withCooldowns)
+        : accountId(accountId), withCooldowns(withCooldowns) {}
     const std::string& accountId;
     bool withCooldowns;
     std::optional<Account> account{};

@@ -70,7 +70,9 @@ std::optional<Account> SqliteAccountStore::FindWithCooldowns(const std::string& 
   if (!query.Step()) return std::nullopt;
   Account account = ReadAccount(query);
   do {
-    if (!query.IsNull(kCooldownKeyColumn)) account.cooldownEnds[query.Text(kCooldownKeyColumn)] = query.Integer(kCooldownKeyColumn + 1);
+    if (!query.IsNull(kCooldownKeyColumn)) {
+      account.cooldownEnds[query.Text(kCooldownKeyColumn)] = query.Integer(kCooldownKeyColumn + 1);
+    }
   } while (query.Step());
   return account;
 }

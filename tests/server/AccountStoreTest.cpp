@@ -324,6 +324,17 @@ TEST_P(AccountStoreTest, AnEarlierDatabaseKeepsItsAccountsTheirOrderAndTheirAdve
   }
 }
 
+// An operator may have dropped an index by hand already; the step then opens the database all the
+// same.
+TEST_P(AccountStoreTest, AnEarlierDatabaseMissingAnIndexTheStepDropsStillOpens) {
+  if (GetParam() != DatabaseEngine::Postgresql) GTEST_SKIP() << "this step is PostgreSQL's";
+  std::string id = Open()->LogIn(Device("old-1"), kStartTime).id;
+  RunSql("DROP INDEX accounts_by_ads_id; UPDATE schema_version SET version = 2");
+  auto store = Open();
+  EXPECT_EQ(store->SchemaVersion(), 3);
+  EXPECT_EQ(store->LogIn(Device("old-1"), kStartTime + 1).id, id);
+}
+
 WOODSPIN_ON_EVERY_ENGINE(AccountStoreTest);
 
 // A change made on a fiber parks the fiber, not its thread: the thread starts the next fiber while
