@@ -30,23 +30,43 @@ export WOODSPIN_TEST_POSTGRES
 export WOODSPIN_REQUIRE_POSTGRES=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
+# CI keeps only the end of this output, so each stage's failed tests are named again there with
+# the end of what they printed.
 status=0
+failed_logs=()
+run_tests() {
+  local dir="$1" log="$1/ctest-output.log"
+  shift
+  if "$@" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"; then return 0; fi
+  failed_logs+=("$log")
+  status=1
+}
+summarize_failures() {
+  local log
+  for log in "${failed_logs[@]}"; do
+    echo "== failed in $(dirname "$log")"
+    # A failed test's own output runs from its "***" line to the next test's line.
+    awk '/^ *[0-9]+\/[0-9]+ Test +#/ { keep = /\*\*\*/ && !/\*\*\*Skipped/ } keep && !/^ +Start [0-9]+: /' "$log" | tail -n 150
+    sed -n '/^The following tests FAILED:/,$p' "$log"
+  done
+}
+
 echo "== build: normal"
 bash scripts/build.sh build
 echo "== tests: normal"
-ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+run_tests build
 
 echo "== build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DWOODSPIN_SANITIZE=ON -DWOODSPIN_BENCH=OFF
 echo "== tests: sanitizers"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt" \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+run_tests build-asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt"
 
 echo "== build: fuzz targets (clang, libFuzzer)"
 bash scripts/build.sh build-fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DWOODSPIN_FUZZ=ON -DWOODSPIN_BENCH=OFF
 echo "== fuzz: bounded runs"
-ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)" || status=1
+run_tests build-fuzz
 
+summarize_failures
 exit $status
