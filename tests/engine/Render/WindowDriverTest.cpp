@@ -109,6 +109,14 @@ TEST(WindowSmokeTest, WorkStartedWhileTheWindowOpensRunsOnTheEnginesWorkers) {
   EXPECT_TRUE(started.WaitFor(std::chrono::seconds(30)));
 }
 
+// The display's own pointer may enter a new window, or other windows on the
+// display may move it, in any frame: its motion would replace a pushed press's
+// position before the frame's components read it.
+struct IgnoreMotion {
+  IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE); }
+  ~IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE); }
+};
+
 // A window wider than the reference aspect: the frame is drawn at the
 // window's height, bars beside it, and a click on the frame maps back to
 // the reference pixel under it.
@@ -138,12 +146,7 @@ TEST(WindowSmokeTest, AWiderWindowDrawsAFrameOfItsHeightAndMapsClicksThroughTheB
   };
   World::Get().CreateEntity("Probe").AddComponent<Probe>().pressed = &pressed;
   driver->Step(1.f / 60.f);  // the probe starts
-  // The display may be shared with other windows: a real pointer move arriving
-  // in this frame would replace the pushed press's position.
-  struct IgnoreMotion {
-    IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE); }
-    ~IgnoreMotion() { SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE); }
-  } ignoreMotion;
+  IgnoreMotion ignoreMotion;
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
   press.button.windowID = SDL_GetWindowID(window);
@@ -168,6 +171,7 @@ TEST(WindowSmokeTest, WindowEventsFeedInputAndTheEngine) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
 
+  IgnoreMotion ignoreMotion;
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
   press.button.windowID = windowId;
