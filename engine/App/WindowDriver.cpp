@@ -128,7 +128,11 @@ void WindowDriver::PumpEvents() {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(map(float(e.motion.x), float(e.motion.y)));
+        // A scripted tap holds the pointer until the frame that sees it lift: the display's own
+        // pointer entering the window, or moved by another window, would drag it off its target.
+        if (e.motion.which != SDL_TOUCH_MOUSEID && !tapHoldsPointer_) {
+          Input::PointerMove(map(float(e.motion.x), float(e.motion.y)));
+        }
         break;
       // The first finger down is the pointer until it lifts.
       case SDL_FINGERDOWN:
@@ -168,6 +172,7 @@ void WindowDriver::Tap(Vec2 referencePosition) {
   tapPosition_ = referencePosition;
   Input::PointerDown(referencePosition);
   tapReleasePending_ = true;
+  tapHoldsPointer_ = true;
 }
 
 void WindowDriver::Step(float seconds) {
@@ -176,6 +181,8 @@ void WindowDriver::Step(float seconds) {
   if (tapReleasePending_) {
     Input::PointerUp(tapPosition_);
     tapReleasePending_ = false;
+  } else {
+    tapHoldsPointer_ = false;
   }
 }
 

@@ -50,7 +50,8 @@ class WindowDriver {
   void Step(float seconds);
   bool QuitRequested() const { return engine_->QuitRequested(); }
   // A tap in reference pixels, as the headless driver makes one: pressed in
-  // the next frame, released in the one after.
+  // the next frame, released in the one after. The window's own pointer
+  // motion is ignored until then.
   void Tap(Vec2 referencePosition);
 
   // A window position in points, for a window of that size, in reference
@@ -68,6 +69,7 @@ class WindowDriver {
   bool minimised_ = false;
   long long primaryFinger_ = -1;
   bool tapReleasePending_ = false;
+  bool tapHoldsPointer_ = false;
   Vec2 tapPosition_{};
 };
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/App/Input.h"
 #include "engine/App/WindowDriver.h"
@@ -158,6 +160,46 @@ TEST(WindowSmokeTest, AWiderWindowDrawsAFrameOfItsHeightAndMapsClicksThroughTheB
   driver->Step(1.f / 60.f);
   EXPECT_NEAR(pressed.x, 270.f / 4, 3.f);
   EXPECT_NEAR(pressed.y, 120.f, 3.f);
+}
+
+// A scripted tap stays where it was made while the display's pointer moves in
+// the window, from its press to the frame that sees it lift; then the pointer
+// follows the display again.
+TEST(WindowSmokeTest, AScriptedTapIsNotMovedByTheDisplaysPointer) {
+  auto driver = OpenOrSkip({.title = "scripted tap", .referenceWidth = 270, .referenceHeight = 480,
+                            .windowHeight = 240});
+  if (!driver) GTEST_SKIP() << openError;
+  std::vector<std::string> seen;
+  struct Probe : Component {
+    std::vector<std::string>* seen;
+    void Update() override {
+      const Vec2 at = Input::MousePosition();
+      const std::string where = std::to_string(int(at.x)) + "," + std::to_string(int(at.y));
+      if (Input::GetMouseButtonDown()) seen->push_back("down " + where);
+      if (Input::GetMouseButtonUp()) seen->push_back("up " + where);
+    }
+  };
+  World::Get().CreateEntity("Probe").AddComponent<Probe>().seen = &seen;
+  driver->Step(1.f / 60.f);  // the probe starts
+  SDL_Window* window = driver->Window();
+  auto move = [&](int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window);
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+  };
+  driver->Tap({200.f, 300.f});
+  move(10, 10);
+  driver->Step(1.f / 60.f);
+  move(20, 20);
+  driver->Step(1.f / 60.f);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 200,300", "up 200,300"}));
+  move(67, 60);  // a quarter across, a quarter down: 67.5, 120 of the reference
+  driver->Step(1.f / 60.f);
+  EXPECT_NEAR(Input::MousePosition().x, 134.f, 3.f);
+  EXPECT_NEAR(Input::MousePosition().y, 120.f, 3.f);
 }
 
 TEST(WindowSmokeTest, WindowEventsFeedInputAndTheEngine) {
